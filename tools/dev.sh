@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The one entry point for building: set-up, build, run and test.
+#   tools/dev.sh run            install what is missing, build, start the application
+#   tools/dev.sh test           install what is missing, build, run every test
+#   tools/dev.sh test-sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
+#   tools/dev.sh bench          build and run the benchmark programs
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+
+configure_and_build() {  # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+cmd=${1:-test}
+bash "$top/tools/setup-debian.sh"
+case "$cmd" in
+  run)
+    configure_and_build "$top/build"
+    stage="$top/build/stage"
+    if [[ ! -x "$stage/varo" ]]; then
+      echo "The application is not built yet: only the engine and its tests exist so far." >&2
+      exit 1
+    fi
+    cd "$stage" && exec ./varo
+    ;;
+  test)
+    configure_and_build "$top/build"
+    cd "$top/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"
+    ;;
+  test-sanitize)
+    configure_and_build "$top/build-sanitize" -DVARO_SANITIZE=ON
+    export ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    cd "$top/build-sanitize" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"
+    ;;
+  bench)
+    configure_and_build "$top/build"
+    for b in "$top"/build/bench/*; do
+      [[ -x "$b" && -f "$b" ]] && "$b"
+    done
+    ;;
+  *)
+    echo "usage: tools/dev.sh run|test|test-sanitize|bench" >&2
+    exit 2
+    ;;
+esac
