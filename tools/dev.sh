@@ -3,6 +3,7 @@
 #   tools/dev.sh run            install what is missing, build, start the application
 #   tools/dev.sh test           install what is missing, build, run every test
 #   tools/dev.sh test-sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
+#   tools/dev.sh fuzz [SECONDS] build the libFuzzer targets with clang and run each one
 #   tools/dev.sh bench          build and run the benchmark programs
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -35,6 +36,29 @@ case "$cmd" in
     export ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     cd "$top/build-sanitize" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"
+    ;;
+  fuzz)
+    seconds=${2:-30}
+    dir="$top/build-fuzz"
+    CC=clang CXX=clang++ cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARO_FUZZ=ON >/dev/null
+    cmake --build "$dir" -j "$jobs" --target fuzzers
+    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    for f in $(find "$dir" -type f -name 'fuzz_*' -perm -u+x | sort); do
+      name=$(basename "$f")
+      corpus=$(mktemp -d)
+      seeds=()
+      [[ -d "$top/fuzz/corpus/$name" ]] && seeds=("$top/fuzz/corpus/$name")
+      log="$dir/$name.log"
+      echo "fuzzing $name for ${seconds}s"
+      if ! "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+          "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+        cat "$log"
+        echo "$name found a fault" >&2
+        exit 1
+      fi
+      tail -n 4 "$log"
+      rm -rf "$corpus"
+    done
     ;;
   bench)
     configure_and_build "$top/build"

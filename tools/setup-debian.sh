@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libgsf-1-dev libxlsxwriter-dev
   fonts-noto-cjk
+  clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool
   python3 python3-xlrd python3-xlwt python3-openpyxl
 )
