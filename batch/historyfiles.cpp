@@ -124,11 +124,19 @@ QStringList collect(const QString &dir, const QString &filter)
 void writeTable(QDataStream &out, const QTableWidget *table)
 {
     out << qint32(table->rowCount()) << qint32(table->columnCount());
+    // Fonts are not stored: the reader takes only plain values, and the
+    // pages know which cells are bold.
     const QTableWidgetItem empty;
     for (int r = 0; r < table->rowCount(); ++r) {
         for (int c = 0; c < table->columnCount(); ++c) {
             const QTableWidgetItem *item = table->item(r, c);
-            out << (item ? *item : empty);
+            if (item && item->data(Qt::FontRole).isValid()) {
+                QTableWidgetItem plain(*item);
+                plain.setData(Qt::FontRole, QVariant());
+                out << plain;
+            } else {
+                out << (item ? *item : empty);
+            }
         }
     }
 }
