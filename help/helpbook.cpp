@@ -158,8 +158,14 @@ std::optional<Break> firstBadBreak(QTextDocument &doc)
     // Moves the lines that introduce an item along with it.
     const auto withLeadIn = [&](QTextBlock before, Break item) {
         QTextBlock start;
-        for (int i = 0; i < 2 && before.isValid() && leadsIn(before); ++i, before = before.previous())
+        for (int i = 0; i < 2 && before.isValid(); before = before.previous()) {
+            if (before.text().trimmed().isEmpty())
+                continue;
+            if (!leadsIn(before))
+                break;
             start = before;
+            ++i;
+        }
         if (start.isValid() && breaksFreely(start))
             consider({layout->blockBoundingRect(start).top(), start});
         else
@@ -186,8 +192,8 @@ std::optional<Break> firstBadBreak(QTextDocument &doc)
         if (pageOf(r.top()) == pageOf(r.bottom() - 1) || r.height() > pageHeight * 0.5
             || frame->frameFormat().pageBreakPolicy() != QTextFormat::PageBreak_Auto)
             continue;
-        QTextBlock before = doc.findBlock(frame->firstPosition() - 1);
-        withLeadIn(before.isValid() ? before.previous() : before, {r.top(), {}, frame});
+        // The block holding the table's start is the paragraph before it.
+        withLeadIn(doc.findBlock(frame->firstPosition() - 1), {r.top(), {}, frame});
     }
     return found;
 }
@@ -305,10 +311,11 @@ bool HelpBook::prepareImages(QString *error)
     return true;
 }
 
-void HelpBook::setUp(QTextDocument &doc, QPdfWriter &writer, const QString &html) const
+void HelpBook::setUp(QTextDocument &doc, const QString &html) const
 {
-    const double u = deviceUnitsPerMm();
-    doc.documentLayout()->setPaintDevice(&writer);
+    // Laid out in CSS pixels, the unit of every length in the sources, with
+    // the fonts' exact advances; painting scales the pages to the printer.
+    doc.setUseDesignMetrics(true);
     QFont font(fontFamily());
     font.setPointSizeF(10);
     doc.setDefaultFont(font);
@@ -317,7 +324,7 @@ void HelpBook::setUp(QTextDocument &doc, QPdfWriter &writer, const QString &html
     for (auto it = m_images.cbegin(); it != m_images.cend(); ++it)
         doc.addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
     doc.setHtml(html);
-    doc.setPageSize(QSizeF(kBodyWidthMm * u, kBodyHeightMm * u));
+    doc.setPageSize(QSizeF(kBodyWidthMm, kBodyHeightMm) * kCssPixelsPerMm);
     noBreakAtStart(doc);
     keepTogether(doc);
 }
@@ -409,7 +416,9 @@ void HelpBook::paintDocumentPage(QPainter &p, const QPdfWriter &writer, const QT
     const QRectF clip(0, page * bodyHeight, doc.pageSize().width(), bodyHeight);
 
     p.save();
-    p.translate(kMarginSide * u, kMarginTop * u - page * bodyHeight);
+    p.translate(kMarginSide * u, kMarginTop * u);
+    p.scale(u / kCssPixelsPerMm, u / kCssPixelsPerMm);
+    p.translate(0, -page * bodyHeight);
     p.setClipRect(clip);
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.clip = clip;
@@ -444,7 +453,7 @@ bool HelpBook::writePdf(const QString &path, int *pages, QString *error) const
     writer.setCreator(kProduct);
 
     QTextDocument body;
-    setUp(body, writer, m_html);
+    setUp(body, m_html);
 
     // The contents come after the title page and before the body, so the
     // body's page numbers depend on how long the contents are: settle that
@@ -454,7 +463,7 @@ bool HelpBook::writePdf(const QString &path, int *pages, QString *error) const
     QList<Heading> entries;
     for (int round = 0; round < 4; ++round) {
         entries = headings(body, 2 + contentsPages);
-        setUp(contents, writer, contentsHtml(entries));
+        setUp(contents, contentsHtml(entries));
         if (contents.pageCount() == contentsPages)
             break;
         contentsPages = contents.pageCount();

@@ -50,7 +50,7 @@ private:
     };
 
     bool prepareImages(QString *error);
-    void setUp(QTextDocument &doc, QPdfWriter &writer, const QString &html) const;
+    void setUp(QTextDocument &doc, const QString &html) const;
     QList<Heading> headings(const QTextDocument &body, int firstPage) const;
     QString contentsHtml(const QList<Heading> &entries) const;
     void paintTitlePage(QPainter &p, const QPdfWriter &writer) const;
