@@ -231,6 +231,18 @@ void noBreakAtStart(QTextDocument &doc)
     QTextCursor(first).setBlockFormat(f);
 }
 
+// A screenshot with a thin grey edge, so that the white of a dialog does not
+// run into the white of the page.
+QImage framed(const QImage &shot)
+{
+    constexpr int edge = 2;
+    QImage out(shot.size() + QSize(2 * edge, 2 * edge), QImage::Format_RGB32);
+    out.fill(QColor(196, 204, 214));
+    QPainter p(&out);
+    p.drawImage(edge, edge, shot);
+    return out;
+}
+
 } // namespace
 
 HelpBook::HelpBook(QString root) : m_root(std::move(root)) {}
@@ -285,6 +297,8 @@ bool HelpBook::prepareImages(QString *error)
             return false;
         }
         QImage image(m_root + u'/' + src);
+        if (!image.isNull())
+            image = framed(image);
         QSizeF natural = image.size();
         if (image.isNull()) {
             natural = QSizeF(attrs.value(u"width"_s).toDouble(), attrs.value(u"height"_s).toDouble());

@@ -172,9 +172,9 @@ void TestHelp::screenshotsAndPlaceholders()
     QVERIFY2(book.load(u"doc.html"_s, &error), qPrintable(error));
     QCOMPARE(book.title(), u"测试"_s);
     QCOMPARE(book.missingImages(), QStringList{u"images/later.png"_s});
-    // A screenshot shows at 80 % of its own size, whatever the source
+    // A screenshot shows at 80 % of its framed size, whatever the source
     // guessed; a missing one takes the size the source gives for the view.
-    QVERIFY(book.html().contains(u"<img src=\"images/taken.png\" width=\"320\" height=\"240\">"_s));
+    QVERIFY(book.html().contains(u"<img src=\"images/taken.png\" width=\"323\" height=\"243\">"_s));
     QVERIFY(book.html().contains(u"<img src=\"images/later.png\" width=\"400\" height=\"360\">"_s));
 
     int pages = 0;
