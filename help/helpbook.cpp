@@ -296,7 +296,13 @@ bool HelpBook::prepareImages(QString *error)
             *error = u"image without a usable src: %1"_s.arg(m.captured());
             return false;
         }
-        QImage image(m_root + u'/' + src);
+        const QString path = m_root + u'/' + src;
+        QImage image(path);
+        if (image.isNull() && QFileInfo::exists(path)) {
+            // A damaged screenshot must not pass for one still to be taken.
+            *error = u"cannot read the image %1"_s.arg(src);
+            return false;
+        }
         if (!image.isNull())
             image = framed(image);
         QSizeF natural = image.size();
@@ -307,8 +313,8 @@ bool HelpBook::prepareImages(QString *error)
             m_missing.append(src);
         }
         // Screenshots are reduced a little so text in them stays the size of
-        // the body text; wide ones fit the text column, tall ones two thirds
-        // of a page.
+        // the body text; wide ones fit the text column, tall ones about two
+        // thirds of a page.
         const double scale = std::min({0.8, maxWidth / natural.width(), maxHeight / natural.height()});
         const QSizeF shown = natural * scale;
         if (image.isNull())

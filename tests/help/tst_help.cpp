@@ -190,6 +190,11 @@ void TestHelp::screenshotsAndPlaceholders()
                       u"<html><head><title>x</title></head><body><img src=\"../../etc/x.png\"></body></html>"_s));
     QVERIFY(!book.load(u"bad.html"_s, &error));
     QVERIFY2(error.contains(u"usable src"_s), qPrintable(error));
+
+    // A damaged screenshot stops the build instead of becoming a placeholder.
+    QVERIFY(writeFile(root.filePath(u"images/taken.png"_s), u"not a png"_s));
+    QVERIFY(!book.load(u"doc.html"_s, &error));
+    QVERIFY2(error.contains(u"cannot read the image images/taken.png"_s), qPrintable(error));
 }
 
 void TestHelp::generatorWritesBothDocuments()
