@@ -221,6 +221,20 @@ void ExpressionEvaluator::skipBlanks()
         ++m_readPos;
 }
 
+bool ExpressionEvaluator::lookingAt(const char *text) const
+{
+    const size_t length = std::strlen(text);
+    return std::strncmp(m_buffer.data() + m_readPos, text, length) == 0;
+}
+
+void ExpressionEvaluator::expectClosingBracket()
+{
+    if (peek() == ')')
+        ++m_readPos;
+    else
+        fail(UnbalancedBrackets, m_readPos);
+}
+
 bool ExpressionEvaluator::atEnd()
 {
     skipBlanks();
@@ -295,10 +309,7 @@ ExprNode *ExpressionEvaluator::parseOperand(ExprNode *parent)
         inner->parent = parent;
         if (failed())
             return inner;
-        if (peek() == ')')
-            ++m_readPos;
-        else
-            fail(UnbalancedBrackets, m_readPos);
+        expectClosingBracket();
         return inner;
     }
 
@@ -313,20 +324,16 @@ ExprNode *ExpressionEvaluator::parseOperand(ExprNode *parent)
     }
     if (isLetter(c) && isLetter(after)) {
         for (int i = 0; i < FunctionCount; ++i) {
-            const size_t length = std::strlen(functions[i]);
-            if (std::strncmp(m_buffer.data() + m_readPos, functions[i], length) != 0)
+            if (!lookingAt(functions[i]))
                 continue;
-            m_readPos += int(length);
+            m_readPos += int(std::strlen(functions[i]));
             node->kind = ExprNode::Function;
             node->index = i;
             node->left = parseExpression();
             node->left->parent = node;
             if (failed())
                 return node;
-            if (peek() == ')')
-                ++m_readPos;
-            else
-                fail(UnbalancedBrackets, m_readPos);
+            expectClosingBracket();
             return node;
         }
         // An unknown name falls through to the number, which refuses it.
@@ -427,14 +434,13 @@ ExprNode *ExpressionEvaluator::parseOperator(ExprNode *current)
     skipBlanks();
     ExprNode *node = newNode(current, ExprNode::Operator, -1);
     for (int i = 1; i < OperatorCount; ++i) {
-        const size_t length = std::strlen(operators[i].text);
-        if (std::strncmp(m_buffer.data() + m_readPos, operators[i].text, length) != 0)
+        if (!lookingAt(operators[i].text))
             continue;
         if (i == OpAssign && current->right->kind != ExprNode::Variable) {
             fail(AssignToConstant, m_readPos);
             return node;
         }
-        m_readPos += int(length);
+        m_readPos += int(std::strlen(operators[i].text));
         node->index = i;
         return node;
     }

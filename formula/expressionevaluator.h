@@ -81,6 +81,9 @@ private:
     char peek() const { return m_buffer[size_t(m_readPos)]; }
     void skipBlanks();
     bool atEnd();
+    // Whether the unread text starts with text.
+    bool lookingAt(const char *text) const;
+    void expectClosingBracket();
     ExprNode *newNode(ExprNode *parent, int kind, int index);
     ExprNode *parseExpression();
     ExprNode *parseOperand(ExprNode *parent);
