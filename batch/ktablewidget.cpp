@@ -1,6 +1,7 @@
 #include "ktablewidget.h"
 
-#include <QComboBox>
+#include "formulabox.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QHeaderView>
@@ -11,15 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QComboBox *plainFormulaBox(QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setEditable(true);
-    return box;
-}
-
-KTableWidget::FormulaBoxFactory g_formulaBoxFactory = plainFormulaBox;
 
 // The number of label and base columns in a rules table: the columns after
 // them are extra columns whose header takes a dropped column's title.
@@ -38,11 +30,6 @@ KTableWidget::KTableWidget(int rows, int columns, QWidget *parent)
 }
 
 KTableWidget::~KTableWidget() = default;
-
-void KTableWidget::setFormulaBoxFactory(FormulaBoxFactory factory)
-{
-    g_formulaBoxFactory = factory ? factory : plainFormulaBox;
-}
 
 QString KTableWidget::columnLetters(int n)
 {
@@ -223,10 +210,8 @@ void KTableWidget::setOfferList(const QStringList &list)
 {
     m_offerList = list;
     for (int c = 0; c + 1 < columnCount(); ++c) {
-        if (auto *box = qobject_cast<QComboBox *>(cellWidget(0, c))) {
-            box->clear();
-            box->addItems(list.mid(list.value(0).isEmpty() ? 1 : 0));
-        }
+        if (auto *box = qobject_cast<FormulaBox *>(cellWidget(0, c)))
+            box->setOfferList(list);
     }
 }
 
@@ -315,8 +300,8 @@ bool KTableWidget::dropMimeData(int row, int column, const QMimeData *data, Qt::
     in >> letters >> title;
     if (in.status() != QDataStream::Ok)
         return false;
-    if (auto *box = qobject_cast<QComboBox *>(cellWidget(row, column)))
-        box->setEditText(letters);
+    if (auto *box = qobject_cast<FormulaBox *>(cellWidget(row, column)))
+        box->setFormula(letters);
     if (column >= RulesFixedColumns && !title.isEmpty()) {
         if (QTableWidgetItem *header = horizontalHeaderItem(column))
             header->setText(title);
@@ -337,8 +322,8 @@ void KTableWidget::addEntryCol(bool headerEditFlag)
         setItem(0, at, cell);
     }
     cell->setFlags(Qt::ItemIsEditable | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled);
-    QComboBox *box = g_formulaBoxFactory(this);
-    box->addItems(m_offerList.mid(m_offerList.value(0).isEmpty() ? 1 : 0));
+    auto *box = new FormulaBox(QString(), this);
+    box->setOfferList(m_offerList);
     setCellWidget(0, at, box);
     if (headerEditFlag)
         Q_EMIT requestEdit(at);

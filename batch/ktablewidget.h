@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QTableWidget>
 
-class QComboBox;
 class QTableView;
 
 class KTableWidget : public QTableWidget
@@ -41,10 +40,6 @@ public:
     static QString columnLetters(int n);
     // The drag payload for a column: its letters and title.
     static QByteArray columnPayload(const QString &letters, const QString &title);
-
-    // How a rules table makes the formula box of a new column's first row.
-    using FormulaBoxFactory = QComboBox *(*)(QWidget *parent);
-    static void setFormulaBoxFactory(FormulaBoxFactory factory);
 
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 

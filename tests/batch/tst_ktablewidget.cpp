@@ -1,6 +1,7 @@
 // The payroll table widget: frozen rows and columns on the overlay, spans,
 // column letters, and dragging source columns onto a rules table.
 
+#include "formulabox.h"
 #include "ktablewidget.h"
 #include "testsupport.h"
 
@@ -25,16 +26,14 @@ struct RulesTable : KTableWidget
     {
         for (int c = 1; c <= 6; ++c) {
             setHorizontalHeaderItem(c, new QTableWidgetItem(u"基础%1"_s.arg(c)));
-            auto *box = new QComboBox(this);
-            box->setEditable(true);
-            setCellWidget(0, c, box);
+            setCellWidget(0, c, new FormulaBox(c <= 2 ? u"*"_s : QString(), this));
         }
         setHorizontalHeaderItem(7, new QTableWidgetItem(QString()));
     }
     using KTableWidget::dropMimeData;
     using KTableWidget::mimeData;
     using KTableWidget::mimeTypes;
-    QString boxText(int c) { return qobject_cast<QComboBox *>(cellWidget(0, c))->currentText(); }
+    QString boxText(int c) { return qobject_cast<FormulaBox *>(cellWidget(0, c))->formula(); }
 };
 
 struct SheetGrid : KTableWidget
@@ -189,10 +188,10 @@ void TestKTableWidget::dropOnAddColumn()
     QVERIFY(rules.dropMimeData(0, 7, &data, Qt::CopyAction));
     QCOMPARE(rules.columnCount(), 9);
     QCOMPARE(rules.horizontalHeaderItem(7)->text(), header);
-    auto *box = qobject_cast<QComboBox *>(rules.cellWidget(0, 7));
+    auto *box = qobject_cast<FormulaBox *>(rules.cellWidget(0, 7));
     QVERIFY(box);
-    QCOMPARE(box->currentText(), u"AB"_s);
-    QCOMPARE(box->count(), 2); // the offer list without its empty first entry
+    QCOMPARE(box->formula(), u"AB"_s);
+    QCOMPARE(box->sourceColumns(), QStringList({u"A"_s, u"B"_s})); // without the empty first entry
     QCOMPARE(edits.size(), editRequests);
     if (editRequests)
         QCOMPARE(edits[0][0].toInt(), 7);
