@@ -380,6 +380,7 @@ void BatchCalcWid::calc()
         return;
     }
     endRun();
+    m_runClock.start();
 
     m_progress = new QProgressDialog(u"正在准备计算..."_s, u"停止"_s, 0, 100, this);
     m_progressBar = new QProgressBar(m_progress);
@@ -444,11 +445,13 @@ void BatchCalcWid::threadFinished()
     if (m_workers.empty() || ++m_finishedWorkers < m_workers.size())
         return;
 
+    m_timings.computing = m_runClock.restart();
     if (m_progress)
         m_progress->setLabelText(u"计算已完成，正在显示..."_s);
     m_result->setUpdatesEnabled(false);
     fillResultTable();
     m_result->setUpdatesEnabled(true);
+    m_timings.filling = m_runClock.restart();
     setProgress(100);
     const size_t count = m_records.size();
     endRun();
@@ -456,7 +459,9 @@ void BatchCalcWid::threadFinished()
     m_tabs->setCurrentWidget(m_result);
     UserPrompt::inform(this, u"计算提示"_s, u"已完成 "_s + QString::number(count) + u" 笔个税计算。"_s);
     m_dataState = Calculated;
+    m_runClock.restart();
     save();
+    m_timings.saving = m_runClock.elapsed();
 }
 
 void BatchCalcWid::stopCalc()

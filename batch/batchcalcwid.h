@@ -4,6 +4,7 @@
 // and shown in the result table ("计算结果表") with a total row; every run is
 // kept in the calculation history (import → compute → display → export).
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -40,6 +41,15 @@ public:
     double totalNet() const { return m_totalNet; }
     bool isCalculating() const { return !m_workers.empty(); }
     QProgressDialog *progressDialog() const { return m_progress; }
+
+    // Where the time of the last completed run went, in milliseconds.
+    struct RunTimings
+    {
+        qint64 computing = 0; // from 计算 to the last worker's end
+        qint64 filling = 0;   // the result table
+        qint64 saving = 0;    // the history file
+    };
+    RunTimings lastRunTimings() const { return m_timings; }
 
     // Re-reads the data state from the input table, as after an import.
     void inputChanged();
@@ -101,4 +111,6 @@ private:
     double m_totalTax = 0;
     double m_totalNet = 0;
     Qt::WindowFlags m_contentFlags;
+    QElapsedTimer m_runClock;
+    RunTimings m_timings;
 };
