@@ -21,8 +21,10 @@ ChangeSkinWidget::ChangeSkinWidget(QWidget *parent)
     m_image->setScaledContents(true);
     m_title->setAlignment(Qt::AlignCenter);
     m_button->setFixedSize(85, 25);
-    m_button->setStyleSheet(u"border-radius:3px; border:1px solid rgb(180, 190, 200); color:rgb(70, 70, 70); "
-                            "background:transparent;QPushButton:hover{background:rgb(140, 220, 35);}"_s);
+    // Declarations and a :hover rule together need the selector form.
+    m_button->setStyleSheet(u"QPushButton{border-radius:3px; border:1px solid rgb(180, 190, 200); "
+                            "color:rgb(70, 70, 70); background:transparent;}"
+                            "QPushButton:hover{background:rgb(140, 220, 35);}"_s);
     connect(m_button, &QPushButton::pressed, this, &ChangeSkinWidget::changeskin);
 
     auto *layout = new QVBoxLayout(this);

@@ -199,6 +199,8 @@ QWidget *BatchCalcWid::buildContentPane()
     }
     steps->addStretch();
     layout->addLayout(steps);
+    // The full-screen button closes the step row on the right (made below).
+    QHBoxLayout *stepRow = steps;
 
     auto *hint = new QLabel(u"提示:先导入工资表，执行计算，即可浏览和导出计算结果。"_s, m_content);
     hint->setStyleSheet(u"color:gray;"_s);
@@ -232,8 +234,7 @@ QWidget *BatchCalcWid::buildContentPane()
                                       "color:white;}QPushButton:hover{background:rgb(220, 220, 220);}"_s);
     m_fullScreenButton->setCursor(Qt::PointingHandCursor);
     connect(m_fullScreenButton, &QPushButton::clicked, this, &BatchCalcWid::fullScreen);
-    // The button sits in the corner of the tab bar, where it never hides data.
-    m_tabs->setCornerWidget(m_fullScreenButton, Qt::BottomRightCorner);
+    stepRow->addWidget(m_fullScreenButton, 0, Qt::AlignBottom);
     return m_content;
 }
 
@@ -242,7 +243,8 @@ QWidget *BatchCalcWid::buildExemptionPanel()
     auto *panel = new QWidget(this);
     panel->setFixedSize(260, 75);
     auto *group = new QGroupBox(u"个税免征额"_s, panel);
-    group->setStyleSheet(u"color:rgb(0, 120, 230); background:transparent;"_s);
+    // Scoped to the box, so that the radio buttons keep their own look.
+    group->setStyleSheet(u"QGroupBox{color:rgb(0, 120, 230); background:transparent;}"_s);
     QFont f = group->font();
     f.setPointSize(9);
     group->setFont(f);

@@ -137,7 +137,7 @@ void KTableWidget::refreshOverlay()
             m_overlay->setRowHeight(r, rowHeight(r));
     } else {
         m_overlay->horizontalHeader()->hide();
-        m_overlay->verticalHeader()->setVisible(verticalHeader()->isVisible());
+        m_overlay->verticalHeader()->setVisible(!verticalHeader()->isHidden());
         m_overlay->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         m_overlay->verticalHeader()->setFixedWidth(verticalHeader()->width());
         m_overlay->setStyleSheet(styleSheet() + u"QTableView {border: none;background-color:rgb(232,232,232);}"_s);
@@ -174,14 +174,16 @@ void KTableWidget::placeOverlay()
         int width = 0;
         for (int c = 0; c < m_frozenColumns && c < columnCount(); ++c)
             width += columnWidth(c);
-        const int x = (verticalHeader()->isVisible() ? verticalHeader()->width() : 0) + frame;
+        const int x = (verticalHeader()->isHidden() ? 0 : verticalHeader()->width()) + frame;
         m_overlay->setGeometry(x, frame, width, viewport()->height() + horizontalHeader()->height());
     } else if (m_frozenRows > 0) {
+        if (m_overlay->verticalHeader()->width() != verticalHeader()->width())
+            m_overlay->verticalHeader()->setFixedWidth(verticalHeader()->width());
         int height = 0;
         for (int r = 0; r < m_frozenRows && r < rowCount(); ++r)
             height += rowHeight(r);
-        const int y = (horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0) + frame;
-        const int headerWidth = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
+        const int y = (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height()) + frame;
+        const int headerWidth = verticalHeader()->isHidden() ? 0 : verticalHeader()->width();
         m_overlay->setGeometry(frame, y, viewport()->width() + headerWidth, height);
     }
 }
@@ -218,6 +220,13 @@ void KTableWidget::setOfferList(const QStringList &list)
 void KTableWidget::resizeEvent(QResizeEvent *event)
 {
     QTableWidget::resizeEvent(event);
+    placeOverlay();
+}
+
+void KTableWidget::updateGeometries()
+{
+    // The row header widens as the row numbers grow: the overlay follows.
+    QTableWidget::updateGeometries();
     placeOverlay();
 }
 

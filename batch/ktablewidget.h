@@ -55,6 +55,7 @@ public Q_SLOTS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QList<QTableWidgetItem *> &items) const override;

@@ -227,7 +227,8 @@ QWidget *SingleCalcWid::buildExemptionBox()
     auto *box = new QWidget(this);
     box->setFixedSize(260, 75);
     auto *group = new QGroupBox(u"个税免征额"_s, box);
-    group->setStyleSheet(u"color:rgb(0, 120, 230); background:transparent;"_s);
+    // Scoped to the box, so that the radio buttons keep their own look.
+    group->setStyleSheet(u"QGroupBox{color:rgb(0, 120, 230); background:transparent;}"_s);
     m_standardExemption = new QRadioButton(u"3500元"_s, group);
     m_standardExemption->setObjectName(u"standardExemption"_s);
     m_foreignExemption = new QRadioButton(u"4800元(外籍人员)"_s, group);
