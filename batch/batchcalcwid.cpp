@@ -255,7 +255,7 @@ QWidget *BatchCalcWid::buildExemptionPanel()
     m_standardExemption->setChecked(true);
     auto *buttons = new QHBoxLayout(group);
     for (QRadioButton *b : {m_standardExemption, m_foreignExemption}) {
-        b->setStyleSheet(u"background:transparent;"_s);
+        b->setStyleSheet(u"QRadioButton{background:transparent;}"_s);
         buttons->addWidget(b, 0, Qt::AlignVCenter);
     }
     auto *layout = new QVBoxLayout(panel);

@@ -237,7 +237,7 @@ QWidget *SingleCalcWid::buildExemptionBox()
         QFont f = b->font();
         f.setPointSize(9);
         b->setFont(f);
-        b->setStyleSheet(u"background:transparent;"_s);
+        b->setStyleSheet(u"QRadioButton{background:transparent;}"_s);
     }
     m_standardExemption->setChecked(true);
 
