@@ -27,14 +27,15 @@ struct Frame {
 };
 
 // Sine ribbon between two edges: y = base + amp * sin(...), filled down to `bottom` (fraction).
-QPainterPath wave(const Frame &f, qreal base, qreal amp, qreal waves, qreal phase, qreal bottom = 1.05)
+QPainterPath wave(const Frame &f, qreal base, qreal amp, qreal waves, qreal phase, qreal bottom = 1.05, qreal harmonic = 0)
 {
     QPainterPath path;
     const int steps = 120;
     path.moveTo(0, f.v(bottom));
     for (int i = 0; i <= steps; ++i) {
         const qreal x = f.W * i / steps;
-        const qreal y = f.v(base) + f.v(amp) * std::sin(phase + waves * 2 * M_PI * i / steps);
+        const qreal t = waves * 2 * M_PI * i / steps;
+        const qreal y = f.v(base) + f.v(amp) * (std::sin(phase + t) + harmonic * std::sin(phase * 1.7 + 2.3 * t));
         path.lineTo(x, y);
     }
     path.lineTo(f.W, f.v(bottom));
@@ -203,8 +204,8 @@ void blueSea(Frame &f)  // 1 蓝色海洋
     glow(f.p, f.at(0.7, 0.33), f.u(0.25), QColor(255, 250, 220, 120));
     const QColor seas[] = {QColor(10, 110, 170), QColor(8, 95, 155), QColor(6, 80, 140), QColor(4, 66, 122), QColor(2, 52, 104)};
     for (int i = 0; i < 5; ++i) {
-        QPainterPath w = wave(f, 0.4 + i * 0.12, 0.012 + i * 0.006, 2.5 + i * 0.6, i * 1.3);
-        f.p.setPen(QPen(QColor(160, 220, 250, 90), f.v(0.004)));
+        QPainterPath w = wave(f, 0.4 + i * 0.12, 0.01 + i * 0.005, 1.6 + i * 0.5, i * 1.3, 1.05, 0.45);
+        f.p.setPen(QPen(QColor(170, 225, 250, 60 - i * 8), f.v(0.003)));
         f.p.setBrush(seas[i]);
         f.p.drawPath(w);
     }
@@ -379,7 +380,7 @@ void aurora(Frame &f)  // 8 神秘夜空 (northern lights)
         const double nx = double(x) / img.width(), ny = double(y) / img.height();
         double out = 0;
         for (int k = 0; k < 2; ++k) {
-            const double curtain = 0.42 + 0.12 * k + 0.1 * std::sin(nx * (5 + k * 2) + k) + 0.08 * (fbm(nx * 3, k * 5.0, 21 + k) - 0.5);
+            const double curtain = 0.3 + 0.14 * k + 0.1 * std::sin(nx * (5 + k * 2) + k) + 0.08 * (fbm(nx * 3, k * 5.0, 21 + k) - 0.5);
             const double dy = curtain - ny;  // light hangs above its lower edge
             const double shape = dy > 0 ? std::exp(-dy / 0.18) : std::exp(-(dy * dy) / 0.0006);
             const double streak = 0.35 + 0.65 * fbm(nx * 40, k * 3.0, 31 + k, 3);
@@ -744,7 +745,7 @@ void cartoon(Frame &f)  // 17 卡通
     const QColor outline(40, 60, 90);
     const qreal ow = f.v(0.006);
     // Sun with a friendly face.
-    const QPointF sun = f.at(0.12, 0.3);
+    const QPointF sun = f.at(0.12, 0.36);
     const qreal sr = f.v(0.09);
     f.p.setPen(QPen(QColor(255, 200, 40), ow * 1.4, Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < 12; ++i) {
@@ -764,6 +765,21 @@ void cartoon(Frame &f)  // 17 卡通
     const struct { qreal x, y, s; } clouds[] = {{0.36, 0.26, 0.06}, {0.62, 0.3, 0.05}, {0.86, 0.24, 0.055}, {0.5, 0.46, 0.07}, {0.8, 0.5, 0.05}};
     for (const auto &c : clouds)
         f.p.drawPath(cloud(f.at(c.x, c.y), f.u(c.s)));
+    // Up in the title band: a small cloud and a kite on a wavy string.
+    f.p.drawPath(cloud(f.at(0.5, 0.1), f.u(0.03)));
+    const QPointF kite = f.at(0.7, 0.08);
+    const qreal ks = f.v(0.05);
+    QPolygonF diamond({kite + QPointF(0, -ks), kite + QPointF(ks * 0.7, 0), kite + QPointF(0, ks * 1.3), kite + QPointF(-ks * 0.7, 0)});
+    f.p.setBrush(QColor(240, 90, 80));
+    f.p.drawPolygon(diamond);
+    f.p.setBrush(QColor(255, 210, 60));
+    f.p.drawPolygon(QPolygonF({kite + QPointF(0, -ks), kite + QPointF(ks * 0.7, 0), kite, kite + QPointF(-ks * 0.7, 0)}));
+    QPainterPath string;
+    string.moveTo(kite + QPointF(0, ks * 1.3));
+    string.cubicTo(kite + QPointF(-ks, ks * 2.2), kite + QPointF(ks, ks * 2.8), kite + QPointF(-ks * 0.3, ks * 4));
+    f.p.setBrush(Qt::NoBrush);
+    f.p.drawPath(string);
+    f.p.setBrush(Qt::white);
     // Rolling hills with lollipop trees and a small house.
     f.p.setBrush(QColor(120, 205, 80));
     f.p.drawPath(wave(f, 0.74, 0.05, 1.3, 0.3));
