@@ -183,6 +183,12 @@ QImage batchCalcIcon()
     shadowed(p, back, roundPen(QColor(255, 255, 255, 150), 1.8), Qt::NoBrush);
     QPainterPath sheet;
     sheet.addRoundedRect(QRectF(8, 8, 33, 30), 3, 3);
+    p.save();  // the front sheet hides the one behind it
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setPen(QPen(Qt::black, 4));
+    p.setBrush(Qt::black);
+    p.drawPath(sheet);
+    p.restore();
     shadowed(p, sheet, roundPen(Qt::white, 2.2), QColor(255, 255, 255, 40));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 235));
@@ -227,37 +233,38 @@ void sheetWithRows(QPainter &p, const QRectF &r)
     }
 }
 
+// An arrow cut into what lies under it: a clear margin first, then the stroke.
 void arrow(QPainter &p, QPointF from, QPointF to, qreal head, const QPen &pen)
 {
-    p.setPen(pen);
-    p.drawLine(from, to);
     const QLineF back(to, from);
     QLineF wing1 = back, wing2 = back;
     wing1.setLength(head);
     wing2.setLength(head);
     wing1.setAngle(back.angle() + 40);
     wing2.setAngle(back.angle() - 40);
-    p.drawLine(wing1);
-    p.drawLine(wing2);
+    QPen margin = pen;
+    margin.setWidthF(pen.widthF() + 4);
+    for (int pass = 0; pass < 2; ++pass) {
+        p.setCompositionMode(pass == 0 ? QPainter::CompositionMode_Clear : QPainter::CompositionMode_SourceOver);
+        p.setPen(pass == 0 ? margin : pen);
+        p.drawLine(from, to);
+        p.drawLine(wing1);
+        p.drawLine(wing2);
+    }
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-QImage importIcon()
+// A sheet with an arrow going in (import) or coming out (export).
+QImage transferIcon(bool out)
 {
     QImage img = canvas(45, 42);
     QPainter p(&img);
     begin(p);
-    sheetWithRows(p, QRectF(17, 4, 24, 33));
-    arrow(p, QPointF(3, 27), QPointF(24, 27), 7, roundPen(Qt::white, 3));
-    return img;
-}
-
-QImage exportIcon()
-{
-    QImage img = canvas(45, 42);
-    QPainter p(&img);
-    begin(p);
-    sheetWithRows(p, QRectF(4, 4, 24, 33));
-    arrow(p, QPointF(20, 27), QPointF(42, 27), 7, roundPen(Qt::white, 3));
+    sheetWithRows(p, QRectF(out ? 4 : 17, 4, 24, 33));
+    if (out)
+        arrow(p, QPointF(20, 27), QPointF(42, 27), 7, roundPen(Qt::white, 3));
+    else
+        arrow(p, QPointF(3, 27), QPointF(24, 27), 7, roundPen(Qt::white, 3));
     return img;
 }
 
@@ -639,8 +646,8 @@ QList<ImageEntry> allImages()
         {u"mainMenu/help.png"_s, [] { return menuIcon(false); }},
         {u"mainMenu/about.png"_s, [] { return menuIcon(true); }},
         {u"contentWidget/calc.png"_s, calcIcon},
-        {u"contentWidget/import.png"_s, importIcon},
-        {u"contentWidget/export.png"_s, exportIcon},
+        {u"contentWidget/import.png"_s, [] { return transferIcon(false); }},
+        {u"contentWidget/export.png"_s, [] { return transferIcon(true); }},
         {u"contentWidget/wizard.png"_s, stepArrow},
         {u"contentWidget/database.png"_s, databaseIcon},
         {u"contentWidget/constant.png"_s, constantIcon},

@@ -98,6 +98,18 @@ void pebble(QPainter &p, QPointF c, qreal rx, qreal ry, const QColor &base)
     p.drawEllipse(c, rx, ry);
 }
 
+// A distant bird: two shallow arcs, white.
+void flyingBird(QPainter &p, QPointF c, qreal s)
+{
+    QPainterPath g;
+    g.moveTo(c - QPointF(s, 0));
+    g.quadTo(c - QPointF(s * 0.5, s * 0.7), c);
+    g.quadTo(c + QPointF(s * 0.5, -s * 0.7), c + QPointF(s, 0));
+    p.setPen(QPen(QColor(255, 255, 255, 200), std::max(1.0, s * 0.2), Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(g);
+}
+
 void moon(QPainter &p, QPointF c, qreal r)
 {
     glow(p, c, r * 3, QColor(200, 215, 255, 50));
@@ -222,14 +234,7 @@ void blueSea(Frame &f)  // 1 蓝色海洋
     }
     for (int i = 0; i < 6; ++i) {  // gulls
         const QPointF c = f.at(f.rng.range(0.15, 0.55), f.rng.range(0.08, 0.22));
-        const qreal s = f.u(f.rng.range(0.006, 0.012));
-        QPainterPath g;
-        g.moveTo(c - QPointF(s, 0));
-        g.quadTo(c - QPointF(s * 0.5, s * 0.7), c);
-        g.quadTo(c + QPointF(s * 0.5, -s * 0.7), c + QPointF(s, 0));
-        f.p.setPen(QPen(QColor(255, 255, 255, 200), std::max(1.0, s * 0.18), Qt::SolidLine, Qt::RoundCap));
-        f.p.setBrush(Qt::NoBrush);
-        f.p.drawPath(g);
+        flyingBird(f.p, c, f.u(f.rng.range(0.006, 0.012)));
     }
 }
 
@@ -635,16 +640,9 @@ void originalBird(Frame &f)  // 15 愤怒的小鸟: a cross little sparrow of ou
     f.p.drawLine(c + QPointF(-r * 0.1, r * 0.85), c + QPointF(-r * 0.15, r * 1.05));
     f.p.drawLine(c + QPointF(r * 0.2, r * 0.85), c + QPointF(r * 0.2, r * 1.05));
     // Flock of small silhouettes across the band.
-    f.p.setBrush(Qt::NoBrush);
     for (int i = 0; i < 7; ++i) {
         const QPointF o = f.at(0.1 + i * 0.11 + f.rng.range(-0.02, 0.02), 0.07 + f.rng.range(0, 0.1));
-        const qreal s = f.u(f.rng.range(0.008, 0.014));
-        QPainterPath g;
-        g.moveTo(o - QPointF(s, 0));
-        g.quadTo(o - QPointF(s * 0.5, s * 0.7), o);
-        g.quadTo(o + QPointF(s * 0.5, -s * 0.7), o + QPointF(s, 0));
-        f.p.setPen(QPen(QColor(255, 255, 255, 200), std::max(1.0, s * 0.2), Qt::SolidLine, Qt::RoundCap));
-        f.p.drawPath(g);
+        flyingBird(f.p, o, f.u(f.rng.range(0.008, 0.014)));
     }
 }
 
@@ -1055,7 +1053,7 @@ const QColor shades[SkinCount] = {
 
 } // namespace
 
-double relativeLuminance(QRgb c)
+static double relativeLuminance(QRgb c)
 {
     auto lin = [](int v) {
         const double s = v / 255.0;
