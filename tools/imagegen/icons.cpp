@@ -549,7 +549,7 @@ QImage paintMark(int size)
 bool writeIco(const QString &fileName, const QList<QImage> &images)
 {
     // ICO: a directory of entries, then each image as a 32-bit DIB with an AND
-    // mask (what every reader understands); 256 px entries are stored as PNG.
+    // mask (what every reader understands) up to 48 px; larger ones are stored as PNG.
     QByteArray out;
     auto put16 = [&out](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
     auto put32 = [&out](quint32 v) { for (int i = 0; i < 4; ++i) out.append(char((v >> (8 * i)) & 0xff)); };
@@ -557,7 +557,7 @@ bool writeIco(const QString &fileName, const QList<QImage> &images)
     for (const QImage &source : images) {
         const QImage img = source.convertToFormat(QImage::Format_ARGB32);
         QByteArray blob;
-        if (img.width() >= 256) {
+        if (img.width() > 48) {
             QBuffer buf(&blob);
             buf.open(QIODevice::WriteOnly);
             img.save(&buf, "PNG");
