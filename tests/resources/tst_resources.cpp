@@ -38,7 +38,6 @@ void TestResources::images_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<QByteArray>("format");
 
     const QSize strip(128, 26);
     const struct { const char *path; QSize size; } rows[] = {
@@ -58,20 +57,19 @@ void TestResources::images_data()
         {":/contentWidget/constant", {32, 32}}, {":/contentWidget/math", {32, 32}}, {":/contentWidget/function", {32, 32}},
     };
     for (const auto &row : rows)
-        QTest::newRow(row.path) << QString::fromLatin1(row.path) << row.size << QByteArray("png");
+        QTest::newRow(row.path) << QString::fromLatin1(row.path) << row.size;
 }
 
 void TestResources::images()
 {
     QFETCH(QString, path);
     QFETCH(QSize, size);
-    QFETCH(QByteArray, format);
 
-    QCOMPARE(QImageReader(path).format(), format);
+    QCOMPARE(QImageReader(path).format(), QByteArray("png"));
     const QPixmap pixmap(path);
     QVERIFY(!pixmap.isNull());
     QCOMPARE(pixmap.size(), size);
-    // Nothing painted outside the canvas and nothing left blank: some pixel is visible.
+    // Not a blank canvas: something on it is visible.
     const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     bool visible = false;
     for (int y = 0; y < image.height() && !visible; ++y)

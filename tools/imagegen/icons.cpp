@@ -7,8 +7,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFont>
-#include <QtEndian>
 
 using namespace Qt::StringLiterals;
 
