@@ -119,6 +119,8 @@ void KELM::showMax()
 
 void KELM::showSkinWidget()
 {
+    if (!m_skinWidget->isVisible()) // opens over the middle of the window
+        m_skinWidget->move(geometry().center() - m_skinWidget->rect().center());
     m_skinWidget->show();
     m_skinWidget->raise();
 }

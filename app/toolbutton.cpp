@@ -3,6 +3,8 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 using namespace Qt::StringLiterals;
 
@@ -51,7 +53,7 @@ void ToolButton::mousePressEvent(QMouseEvent *event)
         Q_EMIT clicked();
 }
 
-void ToolButton::paintEvent(QPaintEvent *event)
+void ToolButton::paintEvent(QPaintEvent *)
 {
     if (m_hover || m_selected) {
         QPainter painter(this);
@@ -63,5 +65,11 @@ void ToolButton::paintEvent(QPaintEvent *event)
         painter.setBrush(gradient);
         painter.drawRect(rect());
     }
-    QToolButton::paintEvent(event);
+    // The highlight above is the only hover look: the style's own raised
+    // panel would paint over it (and on some displays as a black box).
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On);
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
 }

@@ -254,8 +254,9 @@ QWidget *BatchCalcWid::buildExemptionPanel()
     m_foreignExemption->setObjectName(u"foreignExemption"_s);
     m_standardExemption->setChecked(true);
     auto *buttons = new QHBoxLayout(group);
+    // No style sheet on the radio buttons themselves: any background rule
+    // makes Qt draw them without their circles.
     for (QRadioButton *b : {m_standardExemption, m_foreignExemption}) {
-        b->setStyleSheet(u"QRadioButton{background:transparent;}"_s);
         buttons->addWidget(b, 0, Qt::AlignVCenter);
     }
     auto *layout = new QVBoxLayout(panel);

@@ -233,11 +233,12 @@ QWidget *SingleCalcWid::buildExemptionBox()
     m_standardExemption->setObjectName(u"standardExemption"_s);
     m_foreignExemption = new QRadioButton(u"4800元(外籍人员)"_s, group);
     m_foreignExemption->setObjectName(u"foreignExemption"_s);
+    // No style sheet on the radio buttons themselves: any background rule
+    // makes Qt draw them without their circles.
     for (QRadioButton *b : {m_standardExemption, m_foreignExemption}) {
         QFont f = b->font();
         f.setPointSize(9);
         b->setFont(f);
-        b->setStyleSheet(u"QRadioButton{background:transparent;}"_s);
     }
     m_standardExemption->setChecked(true);
 
