@@ -1,11 +1,10 @@
 #include "aboutusdialog.h"
-#include "pushbutton.h"
+#include "dialogframe.h"
 #include "usersettings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,22 +16,7 @@ AboutUsDialog::AboutUsDialog(QWidget *parent)
     setFixedSize(520, 290);
     setWindowTitle(u"Varo个人所得税计算器"_s);
 
-    auto *icon = new QLabel(this);
-    icon->setPixmap(QPixmap(u":/img/kelm"_s).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    auto *title = new QLabel(u"Varo个人所得税计算器"_s, this);
-    title->setFixedHeight(30);
-    title->setStyleSheet(u"color:white;"_s);
-    auto *close = new PushButton(this);
-    close->loadImage(u":/sysButton/close"_s);
-    close->setToolTip(u"关闭"_s);
-    connect(close, &PushButton::clicked, this, &QDialog::hide);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(5);
-    titleRow->setContentsMargins(10, 0, 5, 0);
-    titleRow->addWidget(icon, 0, Qt::AlignVCenter);
-    titleRow->addWidget(title, 0, Qt::AlignVCenter);
-    titleRow->addStretch();
-    titleRow->addWidget(close, 0, Qt::AlignTop);
+    QHBoxLayout *titleRow = DialogFrame::titleRow(this);
 
     auto *logo = new QLabel(this);
     const QPixmap logoImage(u":/img/kelm"_s);
@@ -94,12 +78,7 @@ QString AboutUsDialog::skinPath()
 
 void AboutUsDialog::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.drawPixmap(rect(), QPixmap(skinPath()));
-    painter.fillRect(QRect(0, 30, width(), height() - 30), Qt::white);
-    painter.setPen(Qt::gray);
-    const QPoint frame[] = {{0, 30}, {0, height() - 1}, {width() - 1, height() - 1}, {width() - 1, 30}};
-    painter.drawPolyline(frame, 4);
+    DialogFrame::paint(this, skinPath());
 }
 
 void AboutUsDialog::mousePressEvent(QMouseEvent *event)

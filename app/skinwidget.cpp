@@ -1,13 +1,12 @@
 #include "skinwidget.h"
 #include "changeskinwidget.h"
-#include "pushbutton.h"
+#include "dialogframe.h"
 #include "usersettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,24 +48,9 @@ SkinWidget::SkinWidget(QWidget *parent)
     setFixedSize(620, 445);
     setWindowTitle(u"Varo个人所得税计算器"_s);
 
-    // Title row
-    auto *icon = new QLabel(this);
-    icon->setPixmap(QPixmap(u":/img/kelm"_s).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    auto *title = new QLabel(u"Varo个人所得税计算器"_s, this);
-    title->setStyleSheet(u"color:white;"_s);
-    auto *close = new PushButton(this);
-    close->loadImage(u":/sysButton/close"_s);
-    close->setToolTip(u"关闭"_s);
-    connect(close, &PushButton::clicked, this, &QWidget::hide);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(5);
-    titleRow->setContentsMargins(10, 0, 5, 0);
-    titleRow->addWidget(icon, 0, Qt::AlignVCenter);
-    titleRow->addWidget(title, 0, Qt::AlignVCenter);
-    titleRow->addStretch();
-    titleRow->addWidget(close, 0, Qt::AlignTop);
+    QHBoxLayout *titleRow = DialogFrame::titleRow(this);
     auto *titleBar = new QWidget(this);
-    titleBar->setFixedHeight(30);
+    titleBar->setFixedHeight(DialogFrame::TitleHeight);
     titleBar->setLayout(titleRow);
 
     // Tiles
@@ -170,12 +154,7 @@ void SkinWidget::paintEvent(QPaintEvent *)
 {
     if (!m_chosen)
         m_currentSkin = UserSettings::skinPath(u":/skin/19_big"_s);
-    QPainter painter(this);
-    painter.drawPixmap(rect(), QPixmap(m_currentSkin));
-    painter.fillRect(QRect(0, 30, width(), height() - 30), Qt::white);
-    painter.setPen(Qt::gray);
-    const QPoint frame[] = {{0, 30}, {0, height() - 1}, {width() - 1, height() - 1}, {width() - 1, 30}};
-    painter.drawPolyline(frame, 4);
+    DialogFrame::paint(this, m_currentSkin);
 }
 
 void SkinWidget::mousePressEvent(QMouseEvent *event)

@@ -4,6 +4,7 @@
 #include "historyfiles.h"
 #include "historylist.h"
 #include "ktablewidget.h"
+#include "pageparts.h"
 #include "userprompt.h"
 
 #include "money.h"
@@ -12,15 +13,12 @@
 #include "taxrate.h"
 
 #include <QFile>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -34,12 +32,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kInfoTitle = u"信息提示"_s;
-const QString kButtonStyle = u"QPushButton{border-radius:5px; background:rgb(110, 190, 10); color:white;}"
-                             "QPushButton:hover{background:rgb(140, 220, 35);}"_s;
 const QString kTableStyle = u"QTableWidget::item{selection-background-color:rgb(23,165,230);"
                             "selection-color: rgb(255,255,255);}"_s;
-const QString kStandardExemption = u"3500元"_s;
-const QString kForeignExemption = u"4800元(外籍人员)"_s;
 
 BatchCalcWid::TableAction &importAction()
 {
@@ -51,21 +45,6 @@ BatchCalcWid::TableAction &exportAction()
 {
     static BatchCalcWid::TableAction action;
     return action;
-}
-
-QSplitter *fixedSplitter(Qt::Orientation orientation, QWidget *parent)
-{
-    auto *splitter = new QSplitter(orientation, parent);
-    splitter->setHandleWidth(1);
-    splitter->setStyleSheet(u"QSplitter::handle{background:lightgray;}"_s);
-    splitter->setChildrenCollapsible(false);
-    return splitter;
-}
-
-void disableHandles(QSplitter *splitter)
-{
-    for (int i = 0; i < splitter->count(); ++i)
-        splitter->handle(i)->setEnabled(false);
 }
 
 QTableWidgetItem *headerCell(const QString &text)
@@ -123,21 +102,22 @@ std::vector<std::pair<int, int>> BatchCalcWid::workerSlices(int dataRows)
 BatchCalcWid::BatchCalcWid(QWidget *parent)
     : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setBrush(QPalette::Window, Qt::white);
-    setPalette(pal);
+    PageParts::paintWhite(this);
 
-    auto *mainSplitter = fixedSplitter(Qt::Horizontal, this);
+    auto *mainSplitter = PageParts::fixedSplitter(Qt::Horizontal, this);
     mainSplitter->addWidget(buildContentPane());
-    auto *side = fixedSplitter(Qt::Vertical, mainSplitter);
-    side->addWidget(buildExemptionPanel());
-    side->addWidget(buildHistoryPanel());
+    auto *side = PageParts::fixedSplitter(Qt::Vertical, mainSplitter);
+    m_exemption = new ExemptionBox(side);
+    side->addWidget(m_exemption);
+    m_history = new HistoryList(u"个人所得税"_s, u"实发数"_s);
+    m_history->setObjectName(u"historyList"_s);
+    connect(m_history, &QTableWidget::cellDoubleClicked, this, &BatchCalcWid::openHistory);
+    side->addWidget(PageParts::historyPanel(m_history, side));
     side->setStretchFactor(1, 1);
-    disableHandles(side);
+    PageParts::lockHandles(side);
     mainSplitter->addWidget(side);
     mainSplitter->setStretchFactor(0, 1);
-    disableHandles(mainSplitter);
+    PageParts::lockHandles(mainSplitter);
 
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(0);
@@ -192,7 +172,7 @@ QWidget *BatchCalcWid::buildContentPane()
         QFont bf = button->font();
         bf.setPointSize(12);
         button->setFont(bf);
-        button->setStyleSheet(kButtonStyle);
+        button->setStyleSheet(PageParts::GreenButtonStyle);
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, buttons[i].slot);
         steps->addWidget(button);
@@ -236,53 +216,6 @@ QWidget *BatchCalcWid::buildContentPane()
     connect(m_fullScreenButton, &QPushButton::clicked, this, &BatchCalcWid::fullScreen);
     stepRow->addWidget(m_fullScreenButton, 0, Qt::AlignBottom);
     return m_content;
-}
-
-QWidget *BatchCalcWid::buildExemptionPanel()
-{
-    auto *panel = new QWidget(this);
-    panel->setFixedSize(260, 75);
-    auto *group = new QGroupBox(u"个税免征额"_s, panel);
-    // Scoped to the box, so that the radio buttons keep their own look.
-    group->setStyleSheet(u"QGroupBox{color:rgb(0, 120, 230); background:transparent;}"_s);
-    QFont f = group->font();
-    f.setPointSize(9);
-    group->setFont(f);
-    m_standardExemption = new QRadioButton(kStandardExemption, group);
-    m_standardExemption->setObjectName(u"standardExemption"_s);
-    m_foreignExemption = new QRadioButton(kForeignExemption, group);
-    m_foreignExemption->setObjectName(u"foreignExemption"_s);
-    m_standardExemption->setChecked(true);
-    auto *buttons = new QHBoxLayout(group);
-    // No style sheet on the radio buttons themselves: any background rule
-    // makes Qt draw them without their circles.
-    for (QRadioButton *b : {m_standardExemption, m_foreignExemption}) {
-        buttons->addWidget(b, 0, Qt::AlignVCenter);
-    }
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(5);
-    layout->addWidget(group);
-    return panel;
-}
-
-QWidget *BatchCalcWid::buildHistoryPanel()
-{
-    auto *panel = new QWidget(this);
-    auto *title = new QLabel(u"计算历史"_s, panel);
-    QFont f = title->font();
-    f.setBold(true);
-    title->setFont(f);
-    title->setStyleSheet(u"color:green;"_s);
-    m_history = new HistoryList(u"个人所得税"_s, u"实发数"_s, panel);
-    m_history->setObjectName(u"historyList"_s);
-    connect(m_history, &QTableWidget::cellDoubleClicked, this, &BatchCalcWid::openHistory);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(8, 8, 8, 4);
-    layout->setSpacing(4);
-    layout->addWidget(title);
-    layout->addWidget(m_history);
-    return panel;
 }
 
 void BatchCalcWid::buildTable(KTableWidget *table, const std::vector<ColumnGroup *> &groups)
@@ -332,11 +265,6 @@ void BatchCalcWid::inputChanged()
 {
     m_dataState = m_input->rowCount() > HeaderRows ? Imported : NoData;
     m_result->setRows(HeaderRows);
-}
-
-qint64 BatchCalcWid::exemption() const
-{
-    return m_standardExemption->isChecked() ? TaxCalculator::StandardExemption : TaxCalculator::ForeignExemption;
 }
 
 void BatchCalcWid::import()
@@ -407,7 +335,7 @@ void BatchCalcWid::calc()
 
     const int dataRows = inputRows - HeaderRows;
     const auto slices = workerSlices(dataRows);
-    const qint64 exemptionFen = exemption();
+    const qint64 exemptionFen = m_exemption->exemption();
     const int grossColumn = ColumnRegistry::sourceColumn(FieldGrossWage);
     const int insuranceColumn = ColumnRegistry::sourceColumn(FieldInsurance);
     const int bonusColumn = ColumnRegistry::sourceColumn(FieldBonus);
@@ -619,7 +547,7 @@ void BatchCalcWid::save()
     const QString path = HistoryFiles::uniquePath(HistoryFiles::directory(), u"bc"_s, now);
     const QString time = HistoryFiles::timeText(now);
     const bool written = HistoryFiles::write(path, [&](QDataStream &out) {
-        out << time << m_totalTax << m_totalNet << m_standardExemption->isChecked();
+        out << time << m_totalTax << m_totalNet << m_exemption->isStandard();
         ColumnRegistry::writeGroup(out, *ColumnRegistry::instance()->inputGroup(ColumnRegistry::ExtensionGroup));
         HistoryFiles::writeTable(out, m_input);
         HistoryFiles::writeTable(out, m_result);
@@ -662,7 +590,7 @@ void BatchCalcWid::load(const QString &path)
     endRun();
     m_totalTax = header.amount1;
     m_totalNet = header.amount2;
-    (standard ? m_standardExemption : m_foreignExemption)->setChecked(true);
+    m_exemption->setStandard(standard);
 
     ColumnGroup *target = ColumnRegistry::instance()->inputGroup(ColumnRegistry::ExtensionGroup);
     target->title = extension.title;

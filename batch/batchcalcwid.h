@@ -11,12 +11,12 @@
 
 class CalcTaxThread;
 class ColumnGroup;
+class ExemptionBox;
 class HistoryList;
 class KTableWidget;
 class QProgressBar;
 class QProgressDialog;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 class QTableWidget;
 class Salary;
@@ -82,8 +82,6 @@ Q_SIGNALS:
 
 private:
     QWidget *buildContentPane();
-    QWidget *buildExemptionPanel();
-    QWidget *buildHistoryPanel();
     void buildTable(KTableWidget *table, const std::vector<ColumnGroup *> &groups);
     void refreshInputHeader();
     void fillResultTable();
@@ -91,15 +89,13 @@ private:
     void markTotalRow();
     void endRun();
     void setProgress(int value);
-    qint64 exemption() const;
 
     QWidget *m_content = nullptr;
     KTableWidget *m_input = nullptr;
     KTableWidget *m_result = nullptr;
     QTabWidget *m_tabs = nullptr;
     QPushButton *m_fullScreenButton = nullptr;
-    QRadioButton *m_standardExemption = nullptr;
-    QRadioButton *m_foreignExemption = nullptr;
+    ExemptionBox *m_exemption = nullptr;
     HistoryList *m_history = nullptr;
     QProgressDialog *m_progress = nullptr;
     QProgressBar *m_progressBar = nullptr;

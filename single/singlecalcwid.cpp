@@ -4,6 +4,7 @@
 #include "historyfiles.h"
 #include "historylist.h"
 #include "money.h"
+#include "pageparts.h"
 #include "salary.h"
 #include "taxcalculator.h"
 #include "taxrate.h"
@@ -13,11 +14,9 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -33,9 +32,6 @@ namespace {
 constexpr double MaxBoxValue = 999999999.99;
 constexpr int ResultRows = 4;
 constexpr int ResultColumns = 7;
-
-const QString kButtonStyle = u"QPushButton{border-radius:5px; background:rgb(110, 190, 10); color:white;}"
-                             "QPushButton:hover{background:rgb(140, 220, 35);}"_s;
 
 QDoubleSpinBox *moneyBox(const QString &name, QWidget *parent)
 {
@@ -54,21 +50,6 @@ QDoubleSpinBox *moneyBox(const QString &name, QWidget *parent)
     return box;
 }
 
-QSplitter *fixedSplitter(Qt::Orientation orientation, QWidget *parent)
-{
-    auto *splitter = new QSplitter(orientation, parent);
-    splitter->setHandleWidth(1);
-    splitter->setStyleSheet(u"QSplitter::handle{background:lightgray;}"_s);
-    splitter->setChildrenCollapsible(false);
-    return splitter;
-}
-
-void disableHandles(QSplitter *splitter)
-{
-    for (int i = 0; i < splitter->count(); ++i)
-        splitter->handle(i)->setEnabled(false);
-}
-
 bool isBoxValue(double v)
 {
     return std::isfinite(v) && v >= 0 && v <= MaxBoxValue;
@@ -79,25 +60,26 @@ bool isBoxValue(double v)
 SingleCalcWid::SingleCalcWid(QWidget *parent)
     : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setBrush(QPalette::Window, Qt::white);
-    setPalette(pal);
+    PageParts::paintWhite(this);
 
-    auto *mainSplitter = fixedSplitter(Qt::Horizontal, this);
+    auto *mainSplitter = PageParts::fixedSplitter(Qt::Horizontal, this);
     mainSplitter->addWidget(buildCalculationPanel());
 
-    auto *side = fixedSplitter(Qt::Vertical, mainSplitter);
-    side->addWidget(buildExemptionBox());
-    side->addWidget(buildHistoryBox());
+    auto *side = PageParts::fixedSplitter(Qt::Vertical, mainSplitter);
+    m_exemption = new ExemptionBox(side);
+    side->addWidget(m_exemption);
+    m_history = new HistoryList(u"月应发工资"_s, u"年终奖金"_s);
+    m_history->setObjectName(u"historyList"_s);
+    connect(m_history, &QTableWidget::cellDoubleClicked, this, &SingleCalcWid::openHistory);
+    side->addWidget(PageParts::historyPanel(m_history, side));
     side->addWidget(buildContactBox());
     side->setStretchFactor(1, 1);
-    disableHandles(side);
+    PageParts::lockHandles(side);
 
     mainSplitter->addWidget(side);
     mainSplitter->setStretchFactor(0, 1);
     mainSplitter->setStretchFactor(1, 0);
-    disableHandles(mainSplitter);
+    PageParts::lockHandles(mainSplitter);
 
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(0);
@@ -151,7 +133,7 @@ QWidget *SingleCalcWid::buildCalculationPanel()
     QFont buttonFont = calcButton->font();
     buttonFont.setPointSize(12);
     calcButton->setFont(buttonFont);
-    calcButton->setStyleSheet(kButtonStyle);
+    calcButton->setStyleSheet(PageParts::GreenButtonStyle);
     calcButton->setCursor(Qt::PointingHandCursor);
     connect(calcButton, &QPushButton::clicked, this, &SingleCalcWid::calc);
     inputs->addItem(new QSpacerItem(20, 10, QSizePolicy::Fixed), 0, 4);
@@ -195,7 +177,7 @@ QWidget *SingleCalcWid::buildCalculationPanel()
     auto *memoButton = new QPushButton(u"查看计算过程"_s, panel);
     memoButton->setObjectName(u"memoButton"_s);
     memoButton->setFixedSize(110, 30);
-    memoButton->setStyleSheet(kButtonStyle);
+    memoButton->setStyleSheet(PageParts::GreenButtonStyle);
     memoButton->setCursor(Qt::PointingHandCursor);
     connect(memoButton, &QPushButton::clicked, this, &SingleCalcWid::browseCalculateMemo);
     memoRow->addWidget(memoButton);
@@ -220,56 +202,6 @@ QWidget *SingleCalcWid::buildCalculationPanel()
     layout->addWidget(notes);
     layout->addStretch();
     return panel;
-}
-
-QWidget *SingleCalcWid::buildExemptionBox()
-{
-    auto *box = new QWidget(this);
-    box->setFixedSize(260, 75);
-    auto *group = new QGroupBox(u"个税免征额"_s, box);
-    // Scoped to the box, so that the radio buttons keep their own look.
-    group->setStyleSheet(u"QGroupBox{color:rgb(0, 120, 230); background:transparent;}"_s);
-    m_standardExemption = new QRadioButton(u"3500元"_s, group);
-    m_standardExemption->setObjectName(u"standardExemption"_s);
-    m_foreignExemption = new QRadioButton(u"4800元(外籍人员)"_s, group);
-    m_foreignExemption->setObjectName(u"foreignExemption"_s);
-    // No style sheet on the radio buttons themselves: any background rule
-    // makes Qt draw them without their circles.
-    for (QRadioButton *b : {m_standardExemption, m_foreignExemption}) {
-        QFont f = b->font();
-        f.setPointSize(9);
-        b->setFont(f);
-    }
-    m_standardExemption->setChecked(true);
-
-    auto *buttons = new QHBoxLayout(group);
-    buttons->addWidget(m_standardExemption);
-    buttons->addWidget(m_foreignExemption);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->addWidget(group);
-    return box;
-}
-
-QWidget *SingleCalcWid::buildHistoryBox()
-{
-    auto *box = new QWidget(this);
-    auto *title = new QLabel(u"计算历史"_s, box);
-    QFont f = title->font();
-    f.setBold(true);
-    title->setFont(f);
-    title->setStyleSheet(u"color:green;"_s);
-
-    m_history = new HistoryList(u"月应发工资"_s, u"年终奖金"_s, box);
-    m_history->setObjectName(u"historyList"_s);
-    connect(m_history, &QTableWidget::cellDoubleClicked, this, &SingleCalcWid::openHistory);
-
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(8, 8, 8, 4);
-    layout->setSpacing(4);
-    layout->addWidget(title);
-    layout->addWidget(m_history);
-    return box;
 }
 
 QWidget *SingleCalcWid::buildContactBox()
@@ -300,9 +232,7 @@ void SingleCalcWid::calc()
     salary.setBonus(yuanToFen(m_bonus->value()));
     salary.setAnnuity(yuanToFen(m_annuity->value()));
 
-    const qint64 exemption = m_standardExemption->isChecked() ? TaxCalculator::StandardExemption
-                                                              : TaxCalculator::ForeignExemption;
-    TaxCalculator(exemption).compute(salary);
+    TaxCalculator(m_exemption->exemption()).compute(salary);
     showResult(salary);
     m_memo = salary.memo;
     save();
@@ -352,7 +282,7 @@ void SingleCalcWid::save()
     const QString time = HistoryFiles::timeText(now);
     const bool written = HistoryFiles::write(path, [&](QDataStream &out) {
         out << time << m_grossWage->value() << m_bonus->value() << m_insurance->value()
-            << m_annuity->value() << m_standardExemption->isChecked() << m_memo;
+            << m_annuity->value() << m_exemption->isStandard() << m_memo;
         HistoryFiles::writeTable(out, m_result);
     });
     if (written)
@@ -391,7 +321,7 @@ void SingleCalcWid::load(const QString &path)
     m_bonus->setValue(header.amount2);
     m_insurance->setValue(insurance);
     m_annuity->setValue(annuity);
-    (standard ? m_standardExemption : m_foreignExemption)->setChecked(true);
+    m_exemption->setStandard(standard);
     m_memo = memo;
     for (int r = 0; r < ResultRows; ++r) {
         for (int c = 0; c < ResultColumns; ++c)

@@ -5,10 +5,10 @@
 
 #include <QWidget>
 
+class ExemptionBox;
 class HistoryList;
 class QDoubleSpinBox;
 class QPushButton;
-class QRadioButton;
 class QTableWidget;
 class Salary;
 
@@ -34,8 +34,6 @@ Q_SIGNALS:
 
 private:
     QWidget *buildCalculationPanel();
-    QWidget *buildExemptionBox();
-    QWidget *buildHistoryBox();
     QWidget *buildContactBox();
     void showResult(const Salary &salary);
 
@@ -44,8 +42,7 @@ private:
     QDoubleSpinBox *m_bonus;
     QDoubleSpinBox *m_annuity;
     QTableWidget *m_result;
-    QRadioButton *m_standardExemption;
-    QRadioButton *m_foreignExemption;
+    ExemptionBox *m_exemption;
     HistoryList *m_history;
     QString m_memo;
 };
