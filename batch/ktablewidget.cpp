@@ -2,6 +2,7 @@
 
 #include "formulabox.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
 #include <QHeaderView>
@@ -84,15 +85,44 @@ void KTableWidget::setFreezing(int *count, int n)
 void KTableWidget::createOverlay()
 {
     m_overlay = new QTableView(this);
+    // The overlay never scrolls by itself: not to a selected cell, not by
+    // the wheel (which goes to the table).
+    m_overlay->setAutoScroll(false);
+    m_overlay->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &KTableWidget::updateSectionWidth);
     connect(verticalHeader(), &QHeaderView::sectionResized, this, &KTableWidget::updateSectionHeight);
-    // Both scroll bars are coupled: only the one across the frozen
-    // direction ever moves, the other stays at 0 on both views.
-    for (auto [mine, theirs] : {std::pair{verticalScrollBar(), m_overlay->verticalScrollBar()},
-                                std::pair{horizontalScrollBar(), m_overlay->horizontalScrollBar()}}) {
-        connect(mine, &QAbstractSlider::valueChanged, theirs, &QAbstractSlider::setValue);
-        connect(theirs, &QAbstractSlider::valueChanged, mine, &QAbstractSlider::setValue);
+
+    // The scroll bars along the frozen edge are coupled both ways (frozen
+    // rows follow sideways scrolling, frozen columns up and down); the
+    // overlay's other bar stays at 0, so the frozen cells stay in view.
+    const std::pair<QScrollBar *, QScrollBar *> bars[] = {
+        {horizontalScrollBar(), m_overlay->horizontalScrollBar()},
+        {verticalScrollBar(), m_overlay->verticalScrollBar()}};
+    for (int i = 0; i < 2; ++i) {
+        const bool vertical = i == 1;
+        auto coupled = [this, vertical] { return vertical == (m_frozenColumns > 0); };
+        QScrollBar *mine = bars[i].first;
+        QScrollBar *theirs = bars[i].second;
+        connect(mine, &QAbstractSlider::valueChanged, m_overlay, [theirs, coupled](int v) {
+            if (coupled())
+                theirs->setValue(v);
+        });
+        connect(theirs, &QAbstractSlider::valueChanged, this, [mine, theirs, coupled](int v) {
+            if (coupled())
+                mine->setValue(v);
+            else if (v != 0)
+                theirs->setValue(0);
+        });
     }
+}
+
+bool KTableWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_overlay && watched == m_overlay->viewport() && event->type() == QEvent::Wheel) {
+        QCoreApplication::sendEvent(viewport(), event);
+        return true;
+    }
+    return QTableWidget::eventFilter(watched, event);
 }
 
 void KTableWidget::removeOverlay()
@@ -129,20 +159,25 @@ void KTableWidget::refreshOverlay()
         m_overlay->setStyleSheet(styleSheet() + u"QTableView { border: none;}"_s);
         for (int c = 0; c < columnCount(); ++c)
             m_overlay->setColumnHidden(c, c >= m_frozenColumns);
-        for (int r = 0; r < rowCount(); ++r)
-            m_overlay->setRowHidden(r, false);
         for (int c = 0; c < m_frozenColumns; ++c)
             m_overlay->setColumnWidth(c, columnWidth(c));
-        for (int r = 0; r < rowCount(); ++r)
-            m_overlay->setRowHeight(r, rowHeight(r));
+        // Section changes cost a pass over the header each: touch only
+        // what differs, so that long tables stay fast.
+        for (int r = 0; r < rowCount(); ++r) {
+            if (m_overlay->isRowHidden(r))
+                m_overlay->setRowHidden(r, false);
+            if (m_overlay->rowHeight(r) != rowHeight(r))
+                m_overlay->setRowHeight(r, rowHeight(r));
+        }
     } else {
         m_overlay->horizontalHeader()->hide();
         m_overlay->verticalHeader()->setVisible(!verticalHeader()->isHidden());
         m_overlay->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         m_overlay->verticalHeader()->setFixedWidth(verticalHeader()->width());
         m_overlay->setStyleSheet(styleSheet() + u"QTableView {border: none;background-color:rgb(232,232,232);}"_s);
-        for (int r = 0; r < rowCount(); ++r)
-            m_overlay->setRowHidden(r, r >= m_frozenRows);
+        // The rows below the frozen ones are not hidden one by one (that
+        // costs a pass over the header per row on a long payroll): the
+        // overlay is only as high as the frozen rows and never scrolls.
         for (int c = 0; c < columnCount(); ++c) {
             m_overlay->setColumnHidden(c, false);
             m_overlay->setColumnWidth(c, columnWidth(c));
@@ -161,8 +196,10 @@ void KTableWidget::refreshOverlay()
     setVerticalScrollMode(ScrollPerPixel);
     m_overlay->setHorizontalScrollMode(ScrollPerPixel);
     m_overlay->setVerticalScrollMode(ScrollPerPixel);
-    m_overlay->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
-    m_overlay->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    if (m_frozenColumns > 0)
+        m_overlay->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    else
+        m_overlay->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
 }
 
 void KTableWidget::placeOverlay()

@@ -54,6 +54,7 @@ public Q_SLOTS:
     void updateSectionHeight(int logicalIndex, int oldSize, int newSize);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

@@ -90,8 +90,6 @@ void TestKTableWidget::frozenRowsFollowTable()
     table.setFrozenRows(2);
     QTableView *overlay = table.overlay();
     QVERIFY(overlay && overlay->isVisible());
-    QVERIFY(!overlay->isRowHidden(1));
-    QVERIFY(overlay->isRowHidden(2));
     QCOMPARE(overlay->height(), table.rowHeight(0) + table.rowHeight(1));
 
     table.setRowHeight(1, 50);
@@ -101,11 +99,16 @@ void TestKTableWidget::frozenRowsFollowTable()
 
     table.horizontalScrollBar()->setValue(120);
     QCOMPARE(overlay->horizontalScrollBar()->value(), 120);
+    // Scrolling down, or selecting a cell far below, leaves the frozen rows in place.
+    table.verticalScrollBar()->setValue(300);
+    table.setCurrentCell(45, 3);
+    QCOMPARE(overlay->verticalScrollBar()->value(), 0);
+    QCOMPARE(overlay->rowAt(0), 0);
 
     table.setRows(80);
     QCOMPARE(table.rowCount(), 80);
-    QVERIFY(!overlay->isRowHidden(0) && !overlay->isRowHidden(1));
-    QVERIFY(overlay->isRowHidden(79));
+    QCOMPARE(overlay->height(), table.rowHeight(0) + 50);
+    QCOMPARE(overlay->rowAt(0), 0);
 }
 
 void TestKTableWidget::frozenColumnsFollowTable()
