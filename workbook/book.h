@@ -60,10 +60,12 @@ public:
     int fontCount() const { return int(m_fonts.size()); }
     Font *font(int index) const;
 
-    // Reading stops at this many bytes of inflated or decoded data, so a
-    // small hostile file cannot claim the machine's memory.
+    // Files larger than this are refused before they are read.
     static constexpr qint64 MaxFileSize = qint64(1) << 30;
-    static constexpr qint64 MaxPartSize = qint64(1) << 30;
+    // Reading an .xlsx stops after this many inflated bytes of its parts, so
+    // that a small hostile zip cannot claim the machine's time and memory.
+    qint64 maxInflatedSize() const { return m_maxInflated; }
+    void setMaxInflatedSize(qint64 bytes) { m_maxInflated = bytes; }
 
     // The string of a cell, by the index its Sheet::Cell holds.
     const QString &string(quint32 index) const { return m_strings[index]; }
@@ -80,6 +82,7 @@ private:
     quint32 addString(const QString &text);
 
     Kind m_kind;
+    qint64 m_maxInflated = qint64(1) << 30;
     QString m_error;
     bool m_date1904 = false;
     std::vector<std::unique_ptr<Sheet>> m_sheets;

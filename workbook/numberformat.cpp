@@ -105,6 +105,11 @@ bool builtinDisplay(int id, NumberDisplay *display)
     case 47:
         *display = dated(Kind::Time, Pattern::PaddedHourMinuteSecondMilli);
         return true;
+    case 49:
+        // Text format: codes and account numbers typed as numbers into a
+        // text column keep their digits ("1001", not "1001.00").
+        *display = {};
+        return true;
     default:
         return false;
     }

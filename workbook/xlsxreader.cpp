@@ -22,8 +22,8 @@ namespace workbook {
 class XlsxReader::PartStream : public QIODevice
 {
 public:
-    PartStream(std::vector<GsfInputPtr> chain, qint64 *inflated)
-        : m_chain(std::move(chain)), m_inflated(inflated)
+    PartStream(std::vector<GsfInputPtr> chain, qint64 *inflated, qint64 limit)
+        : m_chain(std::move(chain)), m_inflated(inflated), m_limit(limit)
     {
         open(QIODevice::ReadOnly);
     }
@@ -38,7 +38,7 @@ protected:
         const qint64 n = std::min(maxSize, left);
         if (n <= 0)
             return left == 0 ? 0 : -1;
-        if (*m_inflated + n > Book::MaxPartSize) {
+        if (*m_inflated + n > m_limit) {
             m_tooLarge = true;
             return -1;
         }
@@ -56,6 +56,7 @@ private:
 
     std::vector<GsfInputPtr> m_chain; // the folders down to the part keep it alive
     qint64 *m_inflated;
+    qint64 m_limit;
     bool m_tooLarge = false;
     bool m_broken = false;
 };
@@ -254,7 +255,9 @@ bool XlsxReader::damaged(const QString &part, const QString &detail)
 bool XlsxReader::xmlFailed(const PartStream &stream, const QString &part)
 {
     if (stream.tooLarge())
-        return fail(u"工作簿解压后超过 1 GB，可能是恶意构造的压缩炸弹，已停止读取（%1）"_s.arg(part));
+        return fail(u"工作簿解压后超过 %1 MB，可能是恶意构造的压缩炸弹，已停止读取（%2）"_s
+                        .arg(m_book.maxInflatedSize() >> 20)
+                        .arg(part));
     if (stream.broken())
         return damaged(part, u"压缩数据无法解压"_s);
     return damaged(part, u"XML 格式错误"_s);
@@ -343,7 +346,7 @@ std::unique_ptr<XlsxReader::PartStream> XlsxReader::openPart(const QString &part
     }
     if (chain.empty() || dir) // a folder is no part
         return nullptr;
-    return std::make_unique<PartStream>(std::move(chain), &m_inflated);
+    return std::make_unique<PartStream>(std::move(chain), &m_inflated, m_book.maxInflatedSize());
 }
 
 bool XlsxReader::readRelationships(const QString &sourcePart, Relationships *out)
@@ -353,7 +356,7 @@ bool XlsxReader::readRelationships(const QString &sourcePart, Relationships *out
     if (!stream)
         return true; // no relationships: the defaults apply
     QXmlStreamReader xml(stream.get());
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
         if (xml.tokenType() == QXmlStreamReader::DTD)
             return damaged(part, u"含有 DTD"_s);
@@ -378,7 +381,7 @@ bool XlsxReader::readWorkbook(const QString &part, std::vector<SheetEntry> *shee
     if (!stream)
         return damaged(part, u"缺少工作簿部件"_s);
     QXmlStreamReader xml(stream.get());
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
         if (xml.tokenType() == QXmlStreamReader::DTD)
             return damaged(part, u"含有 DTD"_s);
@@ -429,7 +432,7 @@ bool XlsxReader::readSharedStrings(const QString &part)
     if (!stream)
         return true; // a missing table shows up as soon as a cell needs it
     QXmlStreamReader xml(stream.get());
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
         if (xml.tokenType() == QXmlStreamReader::DTD)
             return damaged(part, u"含有 DTD"_s);
@@ -499,7 +502,7 @@ bool XlsxReader::readStyles(const QString &part)
     if (!stream)
         return true;
     QXmlStreamReader xml(stream.get());
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
         if (xml.tokenType() == QXmlStreamReader::DTD)
             return damaged(part, u"含有 DTD"_s);
@@ -718,7 +721,7 @@ bool XlsxReader::readSheet(Sheet *sheet, const QString &part)
         return damaged(part, u"缺少工作表“%1”的部件"_s.arg(sheet->name()));
     QXmlStreamReader xml(stream.get());
     int row = -1;
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
         if (xml.tokenType() == QXmlStreamReader::DTD)
             return damaged(part, u"含有 DTD"_s);

@@ -70,7 +70,7 @@ private:
     Book &m_book;
     QByteArray m_file;
     GsfInfilePtr m_zip;
-    qint64 m_inflated = 0; // bytes inflated so far, against Book::MaxPartSize
+    qint64 m_inflated = 0; // bytes inflated so far, against the book's limit
     std::vector<quint32> m_sharedStrings; // indexes into the book's strings
     std::vector<int> m_xfFonts;
     QString m_error;
