@@ -32,6 +32,8 @@ public:
     // damaged (then failed() is true).
     bool next(BiffRecord *record);
     bool failed() const { return m_failed; }
+    // Where the next record starts.
+    qsizetype position() const { return m_pos; }
 
 private:
     QByteArrayView m_stream;

@@ -166,8 +166,22 @@ bool XlsReader::readStream(QByteArrayView stream)
     if (!readGlobals(stream))
         return false;
     finishFonts();
-    for (const BoundSheet &bound : m_boundSheets) {
-        if (!readSheet(stream, bound))
+    // Sheets are listed in workbook order but read in stream order, so that
+    // a hostile directory cannot make us read one substream many times over.
+    std::vector<Sheet *> sheets;
+    for (const BoundSheet &bound : m_boundSheets)
+        sheets.push_back(m_book.addSheetInternal(bound.name));
+    std::vector<std::size_t> order(m_boundSheets.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        return m_boundSheets[a].offset < m_boundSheets[b].offset;
+    });
+    qsizetype end = 0;
+    for (std::size_t i : order) {
+        if (qsizetype(m_boundSheets[i].offset) < end)
+            return damaged(u"工作表“%1”的数据与另一张工作表重叠"_s.arg(m_boundSheets[i].name));
+        if (!readSheet(stream, m_boundSheets[i], sheets[i], &end))
             return false;
     }
     return true;
@@ -384,9 +398,8 @@ bool XlsReader::readSst(const BiffRecord &record)
     return true;
 }
 
-bool XlsReader::readSheet(QByteArrayView stream, const BoundSheet &bound)
+bool XlsReader::readSheet(QByteArrayView stream, const BoundSheet &bound, Sheet *sheet, qsizetype *end)
 {
-    Sheet *sheet = m_book.addSheetInternal(bound.name);
     const QString where = u"工作表“%1”"_s.arg(bound.name);
     if (bound.offset >= stream.size())
         return damaged(where + u"的位置超出了数据流末尾"_s);
@@ -407,6 +420,7 @@ bool XlsReader::readSheet(QByteArrayView stream, const BoundSheet &bound)
         if (record.type == Eof) {
             if (--depth == 0) {
                 sheet->finish();
+                *end = records.position();
                 return true;
             }
             continue;

@@ -36,7 +36,7 @@ private:
     bool damaged(const QString &detail);
     bool readStream(QByteArrayView stream);
     bool readGlobals(QByteArrayView stream);
-    bool readSheet(QByteArrayView stream, const BoundSheet &bound);
+    bool readSheet(QByteArrayView stream, const BoundSheet &bound, Sheet *sheet, qsizetype *end);
     bool readBof(const BiffRecord &record, quint16 *kind);
     QString readString(BiffReader &in, int lengthBytes);
 

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <QSet>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -317,12 +318,17 @@ bool XlsxReader::read(const QByteArray &file)
             m_book.m_fonts[font >= 0 && font < int(m_book.m_fonts.size()) ? std::size_t(font) : 0].get();
     }
 
+    QSet<QString> seen;
     for (const SheetEntry &entry : sheets) {
         auto it = parts.constFind(entry.relId);
         if (it == parts.cend())
             return damaged(workbookPart, u"工作表“%1”的关系不存在"_s.arg(entry.name));
         if (it->type != u"worksheet")
             continue; // chart and dialog sheets hold no cells
+        // One part read as many sheets would only multiply the work.
+        if (seen.contains(it->target.toLower()))
+            return damaged(workbookPart, u"两张工作表指向同一个部件“%1”"_s.arg(it->target));
+        seen.insert(it->target.toLower());
         if (!readSheet(m_book.addSheetInternal(entry.name), it->target))
             return false;
     }
