@@ -8,6 +8,7 @@
 //   bench_workbook                    generate the payrolls with the peers' generator
 //   bench_workbook FILE...            read these files instead
 //   bench_workbook --read FILE        one measured read (used by the above)
+//   bench_workbook --grid FILE        the same, then every cell's grid text
 
 #include "book.h"
 #include "celltext.h"
@@ -92,8 +93,8 @@ qint64 uncompressedSize(const QString &path)
 }
 
 // One measured read: load, then every cell from (0, 0) to (lastRow, lastCol)
-// as the range page reads it, then the grid texts.
-int readOnce(const QString &path)
+// as the range page reads it; with grid, then every cell's grid text.
+int readOnce(const QString &path, bool grid)
 {
     const long baseline = residentKiB();
     QElapsedTimer timer;
@@ -128,7 +129,7 @@ int readOnce(const QString &path)
     const qint64 touched = timer.nsecsElapsed();
     CellConverter converter(*book);
     qint64 textChars = 0;
-    for (int i = 0; i < book->sheetCount(); ++i) {
+    for (int i = 0; grid && i < book->sheetCount(); ++i) {
         const Sheet *sheet = book->getSheet(i);
         for (int r = 0; r <= sheet->lastRow(); ++r) {
             for (int c = 0; c <= sheet->lastCol(); ++c)
@@ -180,7 +181,7 @@ void compare(const QString &self, const QString &file, const QString &peers)
     const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
     QTemporaryDir csvDir;
 
-    std::vector<double> ours, oursLoad, oursTouch, oursGrid, python_, office;
+    std::vector<double> ours, oursLoad, oursTouch, python_, office;
     QList<QByteArray> fields;
     for (int round = 0; round < Rounds; ++round) {
         const Run own = runProcess(self, {u"--read"_s, file});
@@ -192,7 +193,6 @@ void compare(const QString &self, const QString &file, const QString &peers)
         ours.push_back(own.seconds);
         oursLoad.push_back(fields.value(0).toDouble());
         oursTouch.push_back(fields.value(1).toDouble());
-        oursGrid.push_back(fields.value(2).toDouble());
         if (havePython)
             python_.push_back(runProcess(python, {readCells, file}).seconds);
         if (!soffice.isEmpty())
@@ -200,14 +200,18 @@ void compare(const QString &self, const QString &file, const QString &peers)
                                                   csvDir.path(), file})
                                  .seconds);
     }
+    const Run grid = runProcess(self, {u"--grid"_s, file});
+    const QList<QByteArray> gridFields = grid.output.trimmed().split(' ');
+    const double gridSeconds = gridFields.value(2).toDouble() - gridFields.value(1).toDouble();
     const double peak = fields.value(3).toDouble() / 1024.0;
     const double base = fields.value(4).toDouble() / 1024.0;
     const double data = fields.value(5).toDouble() / 1048576.0;
     const double mine = median(ours);
     std::printf("%s (%.1f MB; %.1f MB uncompressed; %s cells, %s texts)\n", qPrintable(QFileInfo(file).fileName()),
                 QFileInfo(file).size() / 1048576.0, data, fields.value(6).constData(), fields.value(7).constData());
-    std::printf("  workbook layer    %.3f s wall (load %.3f s, touch every cell %.3f s; grid texts %.3f s more)\n",
-                mine, median(oursLoad), median(oursTouch) - median(oursLoad), median(oursGrid) - median(oursTouch));
+    std::printf("  workbook layer    %.3f s wall, process included (load %.3f s, touch every cell %.3f s;"
+                " grid texts of every cell %.3f s more)\n",
+                mine, median(oursLoad), median(oursTouch) - median(oursLoad), gridSeconds);
     std::printf("  peak memory       %.1f MB (%.1f MB before loading: %.2f x the uncompressed data)\n", peak, base,
                 data > 0 ? (peak - base) / data : 0.0);
     const auto peer = [&](const char *name, const std::vector<double> &times, double target) {
@@ -227,8 +231,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.size() == 2 && args[0] == u"--read")
-        return readOnce(args[1]);
+    if (args.size() == 2 && (args[0] == u"--read" || args[0] == u"--grid"))
+        return readOnce(args[1], args[0] == u"--grid");
 
     const QString peers = QDir::cleanPath(QStringLiteral(VARO_SOURCE_DIR) + u"/../shared/peers"_s);
     QTemporaryDir work;

@@ -32,13 +32,19 @@ bool Book::load(const QString &path)
         return fail(u"无法打开文件：%1"_s.arg(file.errorString()));
     if (file.size() > MaxFileSize)
         return fail(u"文件太大（超过 1 GB），不像是一份工资表"_s);
-    const QByteArray data = file.readAll();
+    QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(u"读取文件失败：%1"_s.arg(file.errorString()));
-    return loadRaw(data);
+    file.close();
+    return loadBytes(std::move(data));
 }
 
 bool Book::loadRaw(const QByteArray &data)
+{
+    return loadBytes(QByteArray(data));
+}
+
+bool Book::loadBytes(QByteArray &&data)
 {
     clear();
     if (data.size() > MaxFileSize)
@@ -48,7 +54,7 @@ bool Book::loadRaw(const QByteArray &data)
     bool ok = false;
     switch (sniffContent(data)) {
     case Content::Ole2:
-        ok = XlsReader(*this).read(data);
+        ok = XlsReader(*this).read(std::move(data));
         if (ok)
             m_kind = Kind::Xls;
         break;
@@ -75,7 +81,8 @@ void Book::clear()
     m_sheets.clear();
     m_formats.clear();
     m_fonts.clear();
-    m_strings.clear();
+    m_stringData.clear();
+    m_stringStarts.clear();
     m_numFormatCodes.clear();
 }
 
@@ -125,10 +132,20 @@ Sheet *Book::addSheetInternal(const QString &name)
     return m_sheets.back().get();
 }
 
-quint32 Book::addString(const QString &text)
+quint32 Book::addString(QStringView text)
 {
-    m_strings.push_back(text);
-    return quint32(m_strings.size() - 1);
+    m_stringStarts.push_back(quint32(m_stringData.size()));
+    m_stringData.append(text);
+    return quint32(m_stringStarts.size() - 1);
+}
+
+QString Book::string(quint32 index) const
+{
+    if (index >= m_stringStarts.size())
+        return QString();
+    const qsizetype start = m_stringStarts[index];
+    const qsizetype end = index + 1 < m_stringStarts.size() ? m_stringStarts[index + 1] : m_stringData.size();
+    return m_stringData.sliced(start, end - start);
 }
 
 bool Book::dateUnpack(double value, int *year, int *month, int *day, int *hour, int *min, int *sec,

@@ -68,7 +68,7 @@ public:
     void setMaxInflatedSize(qint64 bytes) { m_maxInflated = bytes; }
 
     // The string of a cell, by the index its Sheet::Cell holds.
-    const QString &string(quint32 index) const { return m_strings[index]; }
+    QString string(quint32 index) const;
 
 private:
     friend class XlsReader;
@@ -79,7 +79,8 @@ private:
     Font *addFontInternal();
     Format *addFormatInternal();
     Sheet *addSheetInternal(const QString &name);
-    quint32 addString(const QString &text);
+    quint32 addString(QStringView text);
+    bool loadBytes(QByteArray &&data);
 
     Kind m_kind;
     qint64 m_maxInflated = qint64(1) << 30;
@@ -88,7 +89,10 @@ private:
     std::vector<std::unique_ptr<Sheet>> m_sheets;
     std::vector<std::unique_ptr<Format>> m_formats;
     std::vector<std::unique_ptr<Font>> m_fonts;
-    std::vector<QString> m_strings;
+    // Every string of the book in one buffer: a payroll holds hundreds of
+    // thousands of short texts, and one allocation each would double its size.
+    QString m_stringData;
+    std::vector<quint32> m_stringStarts; // where each string starts; the next one's start ends it
     QHash<int, QString> m_numFormatCodes;
 };
 

@@ -78,19 +78,20 @@ public:
 
     // What the readers store. A later cell at the same place replaces an
     // earlier one, as in the application that wrote the file.
+    // 16 bytes: a payroll of 200,000 rows holds more than a million cells.
     struct Cell
     {
-        quint32 row;
-        quint16 col;
-        quint8 type; // CellType
-        quint8 small; // boolean value or ErrorType
-        quint32 xf; // index into the book's formats, NoFormat for none
         union {
             double num;
             quint32 str; // index into the book's strings
         };
+        quint32 row : 20;
+        quint32 type : 4; // CellType
+        quint32 small : 8; // boolean value or ErrorType
+        quint16 col;
+        quint16 xf; // index into the book's formats, NoFormat for none
     };
-    static constexpr quint32 NoFormat = 0xFFFFFFFFu;
+    static constexpr quint16 NoFormat = 0xFFFF;
 
     // Sheet limits of the newest file formats; anything beyond is damage.
     static constexpr int MaxRows = 1048576;

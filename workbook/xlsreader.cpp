@@ -130,7 +130,7 @@ bool XlsReader::damaged(const QString &detail)
     return fail(u"工作簿已损坏：%1"_s.arg(detail));
 }
 
-bool XlsReader::read(const QByteArray &file)
+bool XlsReader::read(QByteArray &&file)
 {
     GsfInputPtr input = memoryInput(file);
     if (!input)
@@ -158,6 +158,10 @@ bool XlsReader::read(const QByteArray &file)
     case ReadStatus::Failed:
         return damaged(u"工作簿数据流不完整（扇区链断裂或文件被截断）"_s);
     }
+    stream.reset();
+    ole.reset();
+    input.reset();
+    file = QByteArray();
     return readStream(bytes);
 }
 
@@ -389,6 +393,8 @@ bool XlsReader::readSst(const BiffRecord &record)
         return damaged(u"共享字符串表太短"_s);
     // Each string takes at least three bytes; a count beyond that is a lie.
     m_sst.reserve(std::min<std::size_t>(count, std::size_t(in.remaining() / 3 + 1)));
+    m_book.m_stringStarts.reserve(m_book.m_stringStarts.size() + m_sst.capacity());
+    m_book.m_stringData.reserve(m_book.m_stringData.size() + in.remaining());
     for (quint32 i = 0; i < count; ++i) {
         const QString text = in.unicodeString(2);
         if (!in.ok())
@@ -408,6 +414,7 @@ bool XlsReader::readSheet(QByteArrayView stream, const BoundSheet &bound, Sheet 
     quint16 kind = 0;
     if (!records.next(&record) || record.type != Bof || !readBof(record, &kind))
         return damaged(where + u"的开头不是 BOF 记录"_s);
+    sheet->m_cells.reserve(countCells(stream, records.position()));
     m_pendingString = -1;
     m_standardWidthSeen = false;
     int depth = 1; // embedded charts bring BOF…EOF pairs of their own
@@ -491,6 +498,45 @@ bool XlsReader::readSheet(QByteArrayView stream, const BoundSheet &bound, Sheet 
     return damaged(where + (records.failed() ? u"的记录长度超出了数据流末尾"_s : u"没有结束（文件被截断）"_s));
 }
 
+// How many cells a sheet substream holds, so that they are stored without
+// the spare room a growing vector keeps: a quick walk over record headers.
+std::size_t XlsReader::countCells(QByteArrayView stream, qsizetype start)
+{
+    BiffRecordIterator records(stream, start);
+    BiffRecord record;
+    std::size_t count = 0;
+    int depth = 1;
+    while (depth > 0 && records.next(&record)) {
+        switch (record.type) {
+        case Bof:
+            ++depth;
+            break;
+        case Eof:
+            --depth;
+            break;
+        case MulRk:
+            count += std::size_t(std::max<qsizetype>(0, (record.data.size() - 6) / 6));
+            break;
+        case MulBlank:
+            count += std::size_t(std::max<qsizetype>(0, (record.data.size() - 6) / 2));
+            break;
+        case LabelSst:
+        case Label:
+        case RString:
+        case Number:
+        case Rk:
+        case Formula:
+        case BoolErr:
+        case Blank:
+            ++count;
+            break;
+        default:
+            break;
+        }
+    }
+    return count;
+}
+
 bool XlsReader::addCell(Sheet *sheet, int row, int col, int xf, int type, quint8 small, double num,
                         quint32 str)
 {
@@ -501,7 +547,7 @@ bool XlsReader::addCell(Sheet *sheet, int row, int col, int xf, int type, quint8
     cell.col = quint16(col);
     cell.type = quint8(type);
     cell.small = small;
-    cell.xf = xf < int(m_book.m_formats.size()) ? quint32(xf) : Sheet::NoFormat;
+    cell.xf = xf < int(m_book.m_formats.size()) && xf < Sheet::NoFormat ? quint16(xf) : Sheet::NoFormat;
     if (type == int(CellType::String))
         cell.str = str;
     else
@@ -596,7 +642,7 @@ bool XlsReader::readFormula(Sheet *sheet, const BiffRecord &record)
         return addNumber(sheet, row, col, xf, number);
     switch (quint8(value[0])) {
     case 0: // string, in the STRING record that follows
-        if (!addCell(sheet, row, col, xf, int(CellType::String), 0, 0, m_book.addString(QString())))
+        if (!addCell(sheet, row, col, xf, int(CellType::String), 0, 0, m_book.addString(u"")))
             return false;
         m_pendingString = qsizetype(sheet->m_cells.size()) - 1;
         return true;
@@ -605,7 +651,7 @@ bool XlsReader::readFormula(Sheet *sheet, const BiffRecord &record)
     case 2:
         return addCell(sheet, row, col, xf, int(CellType::Error), quint8(value[2]), 0, 0);
     case 3: // empty string
-        return addCell(sheet, row, col, xf, int(CellType::String), 0, 0, m_book.addString(QString()));
+        return addCell(sheet, row, col, xf, int(CellType::String), 0, 0, m_book.addString(u""));
     default:
         return addNumber(sheet, row, col, xf, number);
     }
@@ -620,7 +666,7 @@ bool XlsReader::readStringRecord(Sheet *sheet, const BiffRecord &record)
     const QString text = readString(in, 2);
     if (!in.ok())
         return damaged(u"公式字符串结果记录太短"_s);
-    m_book.m_strings[sheet->m_cells[std::size_t(m_pendingString)].str] = text;
+    sheet->m_cells[std::size_t(m_pendingString)].str = m_book.addString(text);
     m_pendingString = -1;
     return true;
 }

@@ -23,7 +23,8 @@ class XlsReader
 public:
     explicit XlsReader(Book &book) : m_book(book) { }
     // False on failure, with the book's error message set.
-    bool read(const QByteArray &file);
+    // The file's bytes are let go as soon as the workbook stream is out.
+    bool read(QByteArray &&file);
 
 private:
     struct BoundSheet
@@ -67,6 +68,7 @@ private:
     bool readDefaultRowHeight(Sheet *sheet, const BiffRecord &record);
     bool readRow(Sheet *sheet, const BiffRecord &record);
 
+    static std::size_t countCells(QByteArrayView stream, qsizetype start);
     bool addNumber(Sheet *sheet, int row, int col, int xf, double value);
     bool addCell(Sheet *sheet, int row, int col, int xf, int type, quint8 small, double num, quint32 str);
     void finishFonts();

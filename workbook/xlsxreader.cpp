@@ -154,6 +154,33 @@ bool parseIndex(QStringView text, int limit, int *value)
     return true;
 }
 
+// The text of the current element, appended without a temporary string;
+// anything nested in it is skipped.
+void appendText(QXmlStreamReader &xml, QString *out)
+{
+    int depth = 1;
+    while (depth > 0) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            if (depth == 1)
+                *out += xml.text();
+            break;
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Invalid:
+        case QXmlStreamReader::EndDocument:
+            return;
+        default:
+            break;
+        }
+    }
+}
+
 bool flagValue(const QXmlStreamReader &xml)
 {
     const QStringView val = xml.attributes().value("val"_L1);
@@ -632,13 +659,15 @@ bool XlsxReader::readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *col
     if (*col >= Sheet::MaxCols)
         return fail(u"工作簿已损坏：列数超出工作表范围"_s);
     const QStringView style = a.value("s"_L1);
-    const QString type = a.value("t"_L1).toString();
+    const QStringView type = a.value("t"_L1);
 
-    QString value;
+    // One buffer for every value of the sheet: most cells are plain numbers.
+    QString &value = m_value;
+    value.resize(0);
     bool hasValue = false;
     while (xml.readNextStartElement()) {
         if (xml.name() == u"v") {
-            value = xml.readElementText();
+            appendText(xml, &value);
             hasValue = true;
         } else if (xml.name() == u"is") {
             value = readRichText(xml);
@@ -657,8 +686,8 @@ bool XlsxReader::readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *col
     if (!style.isNull()) {
         bool ok = false;
         const uint xf = style.toUInt(&ok);
-        if (ok && xf < m_book.m_formats.size())
-            cell.xf = xf;
+        if (ok && xf < m_book.m_formats.size() && xf < Sheet::NoFormat)
+            cell.xf = quint16(xf);
     } else if (!m_book.m_formats.empty()) {
         cell.xf = 0; // the default format
     }

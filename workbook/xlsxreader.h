@@ -73,7 +73,7 @@ private:
     qint64 m_inflated = 0; // bytes inflated so far, against the book's limit
     std::vector<quint32> m_sharedStrings; // indexes into the book's strings
     std::vector<int> m_xfFonts;
-    QString m_error;
+    QString m_value; // the text of the cell being read
 };
 
 } // namespace workbook
