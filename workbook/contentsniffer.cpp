@@ -59,7 +59,7 @@ QString describeNonWorkbook(const QByteArray &data)
     if (data.isEmpty())
         return u"文件是空的（0 字节），不是 Excel 工作簿"_s;
     // A BIFF2 to BIFF4 workbook is a bare record stream starting with BOF.
-    if (data.size() >= 4 && uchar(data[1]) <= 0x04 && uchar(data[0]) == 0x09
+    if (data.size() >= 4 && uchar(data[0]) == 0x09
         && (uchar(data[1]) == 0x00 || uchar(data[1]) == 0x02 || uchar(data[1]) == 0x04))
         return u"文件是 Excel 2.x–4.0 的旧格式工作簿，不能读取；请用 Excel 另存为 .xls 或 .xlsx 后再导入"_s;
     const QString text = leadingText(data);

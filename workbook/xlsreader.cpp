@@ -495,7 +495,13 @@ bool XlsReader::readSheet(QByteArrayView stream, const BoundSheet &bound, Sheet 
         m_book.m_error += u"（"_s + where + u"）"_s;
         return false;
     }
-    return damaged(where + (records.failed() ? u"的记录长度超出了数据流末尾"_s : u"没有结束（文件被截断）"_s));
+    if (records.failed())
+        return damaged(where + u"的记录长度超出了数据流末尾"_s);
+    // Some writers leave out the closing EOF of the last sheet; every record
+    // before the end was whole, so nothing is lost.
+    sheet->finish();
+    *end = records.position();
+    return true;
 }
 
 // How many cells a sheet substream holds, so that they are stored without

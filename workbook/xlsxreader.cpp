@@ -13,6 +13,8 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -84,7 +86,8 @@ QString folderOf(const QString &part)
 
 QString resolveTarget(const QString &sourcePart, const QString &target)
 {
-    const QString decoded = QUrl::fromPercentEncoding(target.toUtf8());
+    // Some writers separate folders with backslashes.
+    const QString decoded = QUrl::fromPercentEncoding(target.toUtf8()).replace(u'\\', u'/');
     QString path = decoded.startsWith(u'/') ? decoded.mid(1) : folderOf(sourcePart) + u'/' + decoded;
     QStringList parts;
     for (const QString &segment : path.split(u'/', Qt::SkipEmptyParts)) {
@@ -219,49 +222,44 @@ ErrorType errorFromText(QStringView text)
     return ErrorType::NA;
 }
 
+// The value an attribute's name stands for, or the fallback.
+template<typename Value>
+Value fromName(QStringView text, std::initializer_list<std::pair<QStringView, Value>> names, Value fallback)
+{
+    for (const auto &[name, value] : names) {
+        if (text == name)
+            return value;
+    }
+    return fallback;
+}
+
 AlignH alignHFromText(QStringView text)
 {
-    if (text == u"left")
-        return AlignH::Left;
-    if (text == u"center")
-        return AlignH::Center;
-    if (text == u"right")
-        return AlignH::Right;
-    if (text == u"fill")
-        return AlignH::Fill;
-    if (text == u"justify")
-        return AlignH::Justify;
-    if (text == u"centerContinuous")
-        return AlignH::Merge;
-    if (text == u"distributed")
-        return AlignH::Distributed;
-    return AlignH::General;
+    return fromName(text,
+                    {{u"left", AlignH::Left}, {u"center", AlignH::Center}, {u"right", AlignH::Right},
+                     {u"fill", AlignH::Fill}, {u"justify", AlignH::Justify}, {u"centerContinuous", AlignH::Merge},
+                     {u"distributed", AlignH::Distributed}},
+                    AlignH::General);
 }
 
 AlignV alignVFromText(QStringView text)
 {
-    if (text == u"top")
-        return AlignV::Top;
-    if (text == u"center")
-        return AlignV::Center;
-    if (text == u"justify")
-        return AlignV::Justify;
-    if (text == u"distributed")
-        return AlignV::Distributed;
-    return AlignV::Bottom;
+    // No alignment in the file means the bottom, as Excel shows it.
+    return fromName(text,
+                    {{u"top", AlignV::Top}, {u"center", AlignV::Center}, {u"justify", AlignV::Justify},
+                     {u"distributed", AlignV::Distributed}},
+                    AlignV::Bottom);
 }
 
 Underline underlineFromText(QStringView text)
 {
-    if (text.isNull() || text == u"single")
+    if (text.isNull()) // <u/> alone is a single underline
         return Underline::Single;
-    if (text == u"double")
-        return Underline::Double;
-    if (text == u"singleAccounting")
-        return Underline::SingleAccounting;
-    if (text == u"doubleAccounting")
-        return Underline::DoubleAccounting;
-    return Underline::None;
+    return fromName(text,
+                    {{u"single", Underline::Single}, {u"double", Underline::Double},
+                     {u"singleAccounting", Underline::SingleAccounting},
+                     {u"doubleAccounting", Underline::DoubleAccounting}},
+                    Underline::None);
 }
 
 } // namespace

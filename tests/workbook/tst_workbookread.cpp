@@ -66,11 +66,12 @@ QStringList sheetNames(const Book &book)
     return names;
 }
 
-std::unique_ptr<Book> loaded(const char *name)
+std::unique_ptr<Book> loaded(const QString &name)
 {
-    auto book = createBook(fixture(name));
-    if (!book->load(fixture(name)))
-        qWarning("%s: %s", name, qPrintable(book->errorMessage()));
+    const QString path = fixture(name.toUtf8().constData());
+    auto book = createBook(path);
+    if (!book->load(path))
+        qWarning("%s: %s", qPrintable(name), qPrintable(book->errorMessage()));
     return book;
 }
 
@@ -101,7 +102,7 @@ private Q_SLOTS:
 
 void TestWorkbookRead::everyCellTypeOfXls()
 {
-    const auto book = loaded("cell_types.xls");
+    const auto book = loaded(u"cell_types.xls"_s);
     QCOMPARE(book->sheetCount(), 1);
     const Sheet &sheet = *book->getSheet(0);
     QCOMPARE(sheet.name(), u"类型"_s);
@@ -131,7 +132,7 @@ void TestWorkbookRead::layoutSheetsMergesAndSizes_data()
 void TestWorkbookRead::layoutSheetsMergesAndSizes()
 {
     QFETCH(QString, file);
-    const auto book = loaded(file.toUtf8().constData());
+    const auto book = loaded(file);
     QCOMPARE(sheetNames(*book), (QStringList{u"工资表"_s, u"空表"_s, u"第三"_s}));
     const Sheet &sheet = *book->getSheet(0);
     const QStringList cells = grid(sheet).filter(u" s:"_s) + grid(sheet).filter(u" n:"_s);
@@ -168,7 +169,7 @@ void TestWorkbookRead::formatsAlignmentAndFonts_data()
 void TestWorkbookRead::formatsAlignmentAndFonts()
 {
     QFETCH(QString, file);
-    const auto book = loaded(file.toUtf8().constData());
+    const auto book = loaded(file);
     const Sheet &sheet = *book->getSheet(0);
     const auto alignments = [&](int r, int c) {
         const Format *f = sheet.cellFormat(r, c);
@@ -193,11 +194,11 @@ void TestWorkbookRead::formatsAlignmentAndFonts()
 
 void TestWorkbookRead::formulaResultsCachedByLibreOffice()
 {
-    const auto book = loaded("formulas_lo.xls");
+    const auto book = loaded(u"formulas_lo.xls"_s);
     QCOMPARE(grid(*book->getSheet(2)),
              (QStringList{u"A1 n:3"_s, u"B2 s:三"_s, u"C3 s:ab"_s, u"D4 e:#DIV/0!"_s, u"E5 b:1"_s}));
     // openpyxl stores formulas without results: those cells hold no value.
-    const auto openpyxl = loaded("layout.xlsx");
+    const auto openpyxl = loaded(u"layout.xlsx"_s);
     QCOMPARE(grid(*openpyxl->getSheet(2)),
              (QStringList{u"A1 blank"_s, u"B2 s:三"_s, u"C3 blank"_s, u"D4 blank"_s, u"E5 blank"_s}));
 }
@@ -213,7 +214,7 @@ void TestWorkbookRead::sharedStringsAcrossContinueRecords_data()
 void TestWorkbookRead::sharedStringsAcrossContinueRecords()
 {
     QFETCH(QString, file);
-    const auto book = loaded(file.toUtf8().constData());
+    const auto book = loaded(file);
     QStringList expected;
     for (int i = 0; i < 1500; ++i) {
         const QString text = i % 2 ? u"员工%1号"_s.arg(i, 4, 10, QChar(u'0'))
@@ -225,7 +226,7 @@ void TestWorkbookRead::sharedStringsAcrossContinueRecords()
 
 void TestWorkbookRead::excel95WithGbkCodePage()
 {
-    const auto book = loaded("excel95_gbk.xls");
+    const auto book = loaded(u"excel95_gbk.xls"_s);
     QCOMPARE(sheetNames(*book), QStringList{u"工资"_s});
     const Sheet &sheet = *book->getSheet(0);
     QCOMPARE(grid(sheet), (QStringList{u"A1 s:姓名"_s, u"B1 s:应发工资"_s, u"A2 s:张三"_s, u"B2 n:8000.5"_s,
@@ -265,7 +266,7 @@ void TestWorkbookRead::sparseSheetCostsWhatItHolds()
     QFETCH(int, cells);
     QFETCH(int, lastRow);
     QFETCH(int, lastCol);
-    const auto book = loaded(file.toUtf8().constData());
+    const auto book = loaded(file);
     const Sheet &sheet = *book->getSheet(0);
     QCOMPARE(int(sheet.cells().size()), cells);
     QCOMPARE(sheet.lastRow(), lastRow);
