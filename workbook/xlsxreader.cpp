@@ -289,6 +289,16 @@ bool XlsxReader::xmlFailed(const PartStream &stream, const QString &part)
     return damaged(part, u"XML 格式错误"_s);
 }
 
+// The part of the first relationship of a type, or an empty string.
+QString XlsxReader::targetOf(const Relationships &relationships, QStringView type)
+{
+    for (const Relationship &r : relationships) {
+        if (r.type == type)
+            return r.target;
+    }
+    return QString();
+}
+
 bool XlsxReader::read(const QByteArray &file)
 {
     m_file = file;
@@ -305,11 +315,7 @@ bool XlsxReader::read(const QByteArray &file)
     Relationships package;
     if (!readRelationships(QString(), &package))
         return false;
-    QString workbookPart;
-    for (const Relationship &r : std::as_const(package)) {
-        if (r.type == u"officeDocument")
-            workbookPart = r.target;
-    }
+    QString workbookPart = targetOf(package, u"officeDocument");
     if (workbookPart.isEmpty())
         workbookPart = u"xl/workbook.xml"_s;
     if (!openPart(workbookPart)) {
@@ -324,15 +330,10 @@ bool XlsxReader::read(const QByteArray &file)
     std::vector<SheetEntry> sheets;
     if (!readWorkbook(workbookPart, &sheets))
         return false;
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
-        if (it->type == u"sharedStrings" && !readSharedStrings(it->target))
-            return false;
-    }
-    QString stylesPart;
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
-        if (it->type == u"styles")
-            stylesPart = it->target;
-    }
+    const QString sharedStringsPart = targetOf(parts, u"sharedStrings");
+    if (!sharedStringsPart.isEmpty() && !readSharedStrings(sharedStringsPart))
+        return false;
+    const QString stylesPart = targetOf(parts, u"styles");
     if (!stylesPart.isEmpty() && !readStyles(stylesPart))
         return false;
     if (m_book.m_fonts.empty())

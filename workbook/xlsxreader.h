@@ -47,6 +47,7 @@ private:
     bool xmlFailed(const PartStream &stream, const QString &part);
     std::unique_ptr<PartStream> openPart(const QString &part);
     bool readRelationships(const QString &sourcePart, Relationships *out);
+    static QString targetOf(const Relationships &relationships, QStringView type);
     bool readWorkbook(const QString &part, std::vector<SheetEntry> *sheets);
     bool readSharedStrings(const QString &part);
     bool readStyles(const QString &part);
