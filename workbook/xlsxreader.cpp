@@ -278,6 +278,33 @@ bool XlsxReader::damaged(const QString &part, const QString &detail)
     return fail(u"工作簿已损坏：%1（%2）"_s.arg(detail, part));
 }
 
+// Moves to the next start element at any depth. No part of a workbook has a
+// DTD: refusing one keeps entity expansion out.
+XlsxReader::Step XlsxReader::nextElement(QXmlStreamReader &xml)
+{
+    while (!xml.atEnd() && !xml.hasError()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            return Step::Element;
+        case QXmlStreamReader::DTD:
+            return Step::Dtd;
+        default:
+            break;
+        }
+    }
+    return Step::End;
+}
+
+// Whether a part was read to its end without fault.
+bool XlsxReader::partEnded(const QXmlStreamReader &xml, Step step, const PartStream &stream, const QString &part)
+{
+    if (step == Step::Dtd)
+        return damaged(part, u"含有 DTD"_s);
+    if (xml.hasError())
+        return xmlFailed(stream, part);
+    return true;
+}
+
 bool XlsxReader::xmlFailed(const PartStream &stream, const QString &part)
 {
     if (stream.tooLarge())
@@ -388,11 +415,9 @@ bool XlsxReader::readRelationships(const QString &sourcePart, Relationships *out
     if (!stream)
         return true; // no relationships: the defaults apply
     QXmlStreamReader xml(stream.get());
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (xml.tokenType() == QXmlStreamReader::DTD)
-            return damaged(part, u"含有 DTD"_s);
-        if (!xml.isStartElement() || xml.name() != u"Relationship")
+    Step step;
+    while ((step = nextElement(xml)) == Step::Element) {
+        if (xml.name() != u"Relationship")
             continue;
         const QXmlStreamAttributes a = xml.attributes();
         if (a.value("TargetMode"_L1) == u"External")
@@ -402,8 +427,8 @@ bool XlsxReader::readRelationships(const QString &sourcePart, Relationships *out
                     {type.sliced(type.lastIndexOf(u'/') + 1).toString(),
                      resolveTarget(sourcePart, a.value("Target"_L1).toString())});
     }
-    if (xml.hasError())
-        return xmlFailed(*stream, part);
+    if (!partEnded(xml, step, *stream, part))
+        return false;
     return true;
 }
 
@@ -413,12 +438,8 @@ bool XlsxReader::readWorkbook(const QString &part, std::vector<SheetEntry> *shee
     if (!stream)
         return damaged(part, u"缺少工作簿部件"_s);
     QXmlStreamReader xml(stream.get());
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (xml.tokenType() == QXmlStreamReader::DTD)
-            return damaged(part, u"含有 DTD"_s);
-        if (!xml.isStartElement())
-            continue;
+    Step step;
+    while ((step = nextElement(xml)) == Step::Element) {
         if (isElement(xml, u"workbookPr")) {
             const QStringView v = xml.attributes().value("date1904"_L1);
             m_book.m_date1904 = v == u"1" || v == u"true";
@@ -433,8 +454,8 @@ bool XlsxReader::readWorkbook(const QString &part, std::vector<SheetEntry> *shee
             sheets->push_back(entry);
         }
     }
-    if (xml.hasError())
-        return xmlFailed(*stream, part);
+    if (!partEnded(xml, step, *stream, part))
+        return false;
     return true;
 }
 
@@ -464,15 +485,13 @@ bool XlsxReader::readSharedStrings(const QString &part)
     if (!stream)
         return true; // a missing table shows up as soon as a cell needs it
     QXmlStreamReader xml(stream.get());
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (xml.tokenType() == QXmlStreamReader::DTD)
-            return damaged(part, u"含有 DTD"_s);
-        if (xml.isStartElement() && isElement(xml, u"si"))
+    Step step;
+    while ((step = nextElement(xml)) == Step::Element) {
+        if (isElement(xml, u"si"))
             m_sharedStrings.push_back(m_book.addString(readRichText(xml)));
     }
-    if (xml.hasError())
-        return xmlFailed(*stream, part);
+    if (!partEnded(xml, step, *stream, part))
+        return false;
     return true;
 }
 
@@ -534,12 +553,8 @@ bool XlsxReader::readStyles(const QString &part)
     if (!stream)
         return true;
     QXmlStreamReader xml(stream.get());
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (xml.tokenType() == QXmlStreamReader::DTD)
-            return damaged(part, u"含有 DTD"_s);
-        if (!xml.isStartElement())
-            continue;
+    Step step;
+    while ((step = nextElement(xml)) == Step::Element) {
         if (isElement(xml, u"styleSheet") || isElement(xml, u"numFmts")) {
             continue;
         } else if (isElement(xml, u"numFmt")) {
@@ -562,8 +577,8 @@ bool XlsxReader::readStyles(const QString &part)
             xml.skipCurrentElement(); // fills, borders, style formats, differential formats
         }
     }
-    if (xml.hasError())
-        return xmlFailed(*stream, part);
+    if (!partEnded(xml, step, *stream, part))
+        return false;
     return true;
 }
 
@@ -755,12 +770,8 @@ bool XlsxReader::readSheet(Sheet *sheet, const QString &part)
         return damaged(part, u"缺少工作表“%1”的部件"_s.arg(sheet->name()));
     QXmlStreamReader xml(stream.get());
     int row = -1;
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (xml.tokenType() == QXmlStreamReader::DTD)
-            return damaged(part, u"含有 DTD"_s);
-        if (!xml.isStartElement())
-            continue;
+    Step step;
+    while ((step = nextElement(xml)) == Step::Element) {
         if (!isMainNamespace(xml.namespaceUri())) {
             xml.skipCurrentElement();
             continue;
@@ -781,8 +792,8 @@ bool XlsxReader::readSheet(Sheet *sheet, const QString &part)
             xml.skipCurrentElement();
         }
     }
-    if (xml.hasError())
-        return xmlFailed(*stream, part);
+    if (!partEnded(xml, step, *stream, part))
+        return false;
     sheet->finish();
     return true;
 }

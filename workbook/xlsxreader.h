@@ -44,6 +44,9 @@ private:
 
     bool fail(const QString &message);
     bool damaged(const QString &part, const QString &detail);
+    enum class Step { Element, End, Dtd };
+    static Step nextElement(QXmlStreamReader &xml);
+    bool partEnded(const QXmlStreamReader &xml, Step step, const PartStream &stream, const QString &part);
     bool xmlFailed(const PartStream &stream, const QString &part);
     std::unique_ptr<PartStream> openPart(const QString &part);
     bool readRelationships(const QString &sourcePart, Relationships *out);
