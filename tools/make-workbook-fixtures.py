@@ -1,0 +1,351 @@
+#!/usr/bin/python3
+"""Makes the small workbooks the workbook layer's tests read.
+
+The workbooks come from programs nobody here wrote: python3-xlwt (.xls),
+python3-openpyxl (.xlsx) and LibreOffice headless (libreoffice-calc-nogui),
+which also stores formula results and writes Excel 95 files. The damaged
+files are good files with a few bytes changed. The results are committed,
+so the tests need none of these programs; run this again only to change them:
+
+    /usr/bin/python3 tools/make-workbook-fixtures.py [OUTDIR]
+"""
+
+import datetime
+import io
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+import openpyxl
+import xlwt
+import xlwt.CompoundDoc
+from openpyxl.styles import Alignment, Font
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "tests", "workbook", "fixtures")
+
+# One row per built-in number format id of the grid texts, with its value.
+BUILTIN_ROWS = [
+    (0, 1234.5), (1, 1234.5), (2, 1234.567), (3, 1234567.5), (4, -1234.567), (5, 1500), (6, 1500),
+    (7, 1234.5), (8, -1234.5), (9, 0.1567), (10, 0.123456), (14, 40787), (15, 40787), (16, 40787),
+    (17, 40787), (18, 0.75), (19, 0.75), (20, 0.5), (21, 0.5), (22, 40787.5), (45, 0.0125),
+    (46, 1.25), (47, 0.000123),
+]
+# Codes of the workbook's own formats (ids from 164) and what they hold.
+CUSTOM_ROWS = [
+    ('yyyy"年"m"月"d"日"', 40787), ('yyyy"年"m"月"', 40787), ('m"月"d"日"', 40787),
+    ('h"时"mm"分"ss"秒"', 0.75), ('yyyy/m/d h:mm:ss', 40787.75), ('[$-804]yyyy-mm-dd', 40787),
+    ('#,##0.000', 1234.5), ('0.0%', 0.155), ('"¥"#,##0.00;"¥"-#,##0.00', -1234.5), ('0;[Red]-0', -7.6),
+    ('@', 42),
+]
+
+
+def path(name):
+    return os.path.join(OUT, name)
+
+
+def soffice(fmt, src, outdir):
+    subprocess.run(["soffice", "--headless", "--convert-to", fmt, "--outdir", outdir, src],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+
+
+def xlwt_cell_types():
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("类型")
+    ws.write(0, 0, "文本")
+    ws.write(0, 1, 42)  # an RK number
+    ws.write(0, 2, 1234.5678)  # a NUMBER
+    ws.write(0, 3, True)
+    ws.row(0).set_cell_error(4, "#DIV/0!")
+    ws.write(1, 0, None, xlwt.easyxf("pattern: pattern solid"))  # BLANK
+    for c in range(1, 4):  # MULBLANK
+        ws.write(1, c, None, xlwt.easyxf("pattern: pattern solid"))
+    ws.write(2, 0, -0.5)
+    ws.write(2, 1, 123456789012)
+    ws.write(2, 2, "")  # xlwt stores an empty string as a blank cell
+    ws.write(3, 5, "稀疏")
+    wb.save(path("cell_types.xls"))
+
+
+def xlwt_number_formats(name, dates_1904=False):
+    wb = xlwt.Workbook(encoding="utf-8")
+    wb.dates_1904 = dates_1904
+    ws = wb.add_sheet("formats")
+    std = xlwt.Style.StyleCollection._std_num_fmt_list
+    for row, (fid, value) in enumerate(BUILTIN_ROWS):
+        code = std[fid if fid < 23 else fid - 14]
+        ws.write(row, 0, value, xlwt.easyxf(num_format_str=code))
+    for row, (code, value) in enumerate(CUSTOM_ROWS, start=len(BUILTIN_ROWS)):
+        ws.write(row, 0, value, xlwt.easyxf(num_format_str=code))
+    wb.save(path(name))
+
+
+def openpyxl_number_formats(name, dates_1904=False):
+    wb = openpyxl.Workbook()
+    if dates_1904:
+        wb.epoch = openpyxl.utils.datetime.CALENDAR_MAC_1904
+    ws = wb.active
+    ws.title = "formats"
+    for row, (fid, value) in enumerate(BUILTIN_ROWS, start=1):
+        cell = ws.cell(row=row, column=1, value=value)
+        cell.number_format = openpyxl.styles.numbers.BUILTIN_FORMATS[fid]
+    for row, (code, value) in enumerate(CUSTOM_ROWS, start=len(BUILTIN_ROWS) + 1):
+        cell = ws.cell(row=row, column=1, value=value)
+        cell.number_format = code
+    wb.save(path(name))
+
+
+def chinese_builtin_ids():
+    """An .xlsx whose cells use the Chinese built-in date ids 27 to 36 and 50
+    to 58 without codes, as a Chinese Excel writes them."""
+    ids = list(range(27, 37)) + list(range(50, 59))
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    for row, fid in enumerate(ids, start=1):
+        cell = ws.cell(row=row, column=1, value=40787.75)
+        cell.number_format = "custom%d" % fid  # placeholder codes, replaced below
+    buf = io.BytesIO()
+    wb.save(buf)
+    src = zipfile.ZipFile(io.BytesIO(buf.getvalue()))
+    with zipfile.ZipFile(path("chinese_builtin_dates.xlsx"), "w", zipfile.ZIP_DEFLATED) as out:
+        for item in src.infolist():
+            data = src.read(item.filename)
+            if item.filename == "xl/styles.xml":
+                text = data.decode("utf-8")
+                for n, fid in enumerate(ids):
+                    text = text.replace('numFmtId="%d"' % (164 + n), 'numFmtId="%d"' % fid)
+                start = text.index("<numFmts")
+                end = text.index("</numFmts>") + len("</numFmts>")
+                data = (text[:start] + text[end:]).encode("utf-8")
+            out.writestr(item, data)
+
+
+def openpyxl_layout():
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "工资表"
+    ws["A1"] = "二〇一一年九月工资表"
+    ws.merge_cells("A1:C1")
+    ws.merge_cells("D2:E4")
+    ws["A2"] = "左"
+    ws["A2"].alignment = Alignment(horizontal="left", vertical="top")
+    ws["B2"] = "中"
+    ws["B2"].alignment = Alignment(horizontal="center", vertical="center")
+    ws["C2"] = 3
+    ws["C2"].alignment = Alignment(horizontal="right", vertical="bottom")
+    ws["A3"] = "两端"
+    ws["A3"].alignment = Alignment(horizontal="justify")
+    ws["B3"] = 7
+    ws["A4"] = "粗斜"
+    ws["A4"].font = Font(name="宋体", size=14, bold=True, italic=True, underline="single", strike=True)
+    ws.column_dimensions["A"].width = 20
+    ws.column_dimensions["C"].width = 5.5
+    ws.row_dimensions[2].height = 30
+    ws2 = wb.create_sheet("空表")
+    ws3 = wb.create_sheet("第三")
+    ws3["B2"] = "三"
+    ws3["A1"] = "=1+2"
+    ws3["C3"] = '="a"&"b"'
+    ws3["D4"] = "=1/0"
+    ws3["E5"] = "=1>0"
+    del ws2
+    wb.save(path("layout.xlsx"))
+
+
+def xlwt_layout():
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("工资表")
+    ws.write_merge(0, 0, 0, 2, "二〇一一年九月工资表")
+    ws.write_merge(1, 3, 3, 4, "")
+    ws.write(1, 0, "左", xlwt.easyxf("align: horiz left, vert top"))
+    ws.write(1, 1, "中", xlwt.easyxf("align: horiz center, vert center"))
+    ws.write(1, 2, 3, xlwt.easyxf("align: horiz right, vert bottom"))
+    ws.write(2, 0, "两端", xlwt.easyxf("align: horiz justified"))
+    ws.write(2, 1, 7)
+    ws.write(3, 0, "粗斜", xlwt.easyxf("font: name 宋体, height 280, bold on, italic on, underline single, struck_out on"))
+    ws.col(0).width = 20 * 256
+    ws.col(2).width = int(5.5 * 256)
+    ws.row(1).height_mismatch = True
+    ws.row(1).height = 600
+    wb.add_sheet("空表")
+    ws3 = wb.add_sheet("第三")
+    ws3.write(1, 1, "三")
+    wb.save(path("layout.xls"))
+
+
+def long_shared_strings():
+    """More shared strings than one SST record holds, CJK and ASCII mixed, so
+    that strings are split across CONTINUE records in either encoding."""
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("strings")
+    for i in range(1500):
+        text = ("员工%04d号" % i) if i % 2 else ("employee-%04d-" % i) * (1 + i % 5)
+        ws.write(i, 0, text)
+    wb.save(path("long_sst.xls"))
+
+
+def libreoffice_fixtures(work):
+    # LibreOffice stores formula results and writes the other formats.
+    soffice("xls:MS Excel 97", path("layout.xlsx"), work)
+    shutil.copy(os.path.join(work, "layout.xls"), path("formulas_lo.xls"))
+    soffice("xlsx:Calc MS Excel 2007 XML", path("long_sst.xls"), work)
+    shutil.copy(os.path.join(work, "long_sst.xlsx"), path("long_sst_lo.xlsx"))
+    soffice("xls:MS Excel 97", os.path.join(work, "long_sst.xlsx"), work)
+    shutil.copy(os.path.join(work, "long_sst.xls"), path("long_sst_lo.xls"))
+
+
+def rec(rtype, body):
+    return struct.pack("<HH", rtype, len(body)) + body
+
+
+def excel95_gbk():
+    """An Excel 95 (BIFF5) workbook with GBK byte strings. No program at hand
+    writes BIFF5 any more, so its records are put together here by the book
+    and stored in an OLE2 file by xlwt's compound document writer."""
+    def bof(kind):
+        return rec(0x0809, struct.pack("<HHHH", 0x0500, kind, 0x096C, 1993))
+
+    def label(row, col, text):
+        raw = text.encode("gbk")
+        return rec(0x0204, struct.pack("<HHHH", row, col, 15, len(raw)) + raw)
+
+    font = rec(0x0031, struct.pack("<HHHHHBBBB", 240, 0, 0x7FFF, 400, 0, 0, 0, 134, 0)
+               + bytes([len("宋体".encode("gbk"))]) + "宋体".encode("gbk"))
+    xf_style = rec(0x00E0, struct.pack("<HHHHHHHH", 0, 0, 0xFFF5, 0x20, 0, 0, 0, 0))
+    xf_cell = rec(0x00E0, struct.pack("<HHHHHHHH", 0, 0, 0x0001, 0x20, 0, 0, 0, 0))
+    xf_date = rec(0x00E0, struct.pack("<HHHHHHHH", 0, 14, 0x0001, 0x20, 0, 0, 0, 0))
+    xfs = xf_style * 15 + xf_cell + xf_date
+    name = "工资".encode("gbk")
+    sheet = (bof(0x0010) + label(0, 0, "姓名") + label(0, 1, "应发工资")
+             + label(1, 0, "张三") + rec(0x0203, struct.pack("<HHHd", 1, 1, 15, 8000.5))
+             + rec(0x027E, struct.pack("<HHHI", 2, 1, 16, (40787 << 2) | 2))
+             + rec(0x000A, b""))
+    head = bof(0x0005) + rec(0x0042, struct.pack("<H", 936)) + font * 5 + xfs
+    bound_len = 4 + 4 + 2 + 1 + len(name)
+    tail = rec(0x000A, b"")
+    offset = len(head) + bound_len + len(tail)
+    bound = rec(0x0085, struct.pack("<IBB", offset, 0, 0) + bytes([len(name)]) + name)
+    stream = head + bound + tail + sheet
+    xlwt.CompoundDoc.XlsDoc().save(path("excel95_gbk.xls"), stream)
+
+
+def patched(src, name, change):
+    data = bytearray(open(path(src), "rb").read())
+    change(data)
+    open(path(name), "wb").write(bytes(data))
+
+
+def find_record(data, rtype, nth=0):
+    """Offset of a record in the workbook stream of an xlwt file, which xlwt
+    stores in consecutive sectors from the one after the first FAT sector."""
+    pos = data.find(b"\x09\x08\x10\x00\x00\x06")  # the BIFF8 BOF that opens the stream
+    seen = 0
+    while pos + 4 <= len(data):
+        kind, length = struct.unpack_from("<HH", data, pos)
+        if kind == rtype:
+            if seen == nth:
+                return pos
+            seen += 1
+        pos += 4 + length
+    raise ValueError("record %#x not found" % rtype)
+
+
+def damaged_fixtures():
+    size = os.path.getsize(path("cell_types.xls"))
+    patched("cell_types.xls", "truncated.xls", lambda d: d.__delitem__(slice(size // 2, None)))
+
+    def encrypt(d):  # CODEPAGE becomes FILEPASS
+        pos = find_record(d, 0x0042)
+        struct.pack_into("<H", d, pos, 0x002F)
+    patched("cell_types.xls", "encrypted.xls", encrypt)
+
+    def sst_count(d):  # the table claims far more strings than it holds
+        pos = find_record(d, 0x00FC)
+        struct.pack_into("<I", d, pos + 8, 0x7FFFFFFF)
+    patched("long_sst.xls", "sst_count.xls", sst_count)
+
+    def record_past_end(d):  # the LABELSST of the last cell claims 60000 bytes
+        pos = find_record(d, 0x00FD)
+        struct.pack_into("<H", d, pos + 2, 60000)
+    patched("cell_types.xls", "record_past_end.xls", record_past_end)
+
+    def cyclic_chain(d):  # the workbook stream's sector chain points back at itself
+        fat_sector = struct.unpack_from("<I", d, 0x4C)[0]
+        fat = 512 * (fat_sector + 1)
+        first = 1  # xlwt puts the workbook stream right after the FAT
+        struct.pack_into("<I", d, fat + 4 * first, first)
+    patched("cell_types.xls", "cyclic_chain.xls", cyclic_chain)
+
+    def absurd_dimensions(d):  # DIMENSIONS claims every row and column
+        pos = find_record(d, 0x0200)
+        struct.pack_into("<IIHH", d, pos + 4, 0, 0x7FFFFFFF, 0, 0xFFFF)
+    patched("cell_types.xls", "absurd_dimensions.xls", absurd_dimensions)
+
+    shutil.copy(path("layout.xlsx"), path("renamed_xlsx.xls"))
+    with open(path("html_table.xls"), "w", encoding="utf-8") as f:
+        f.write('<html><head><meta charset="utf-8"></head><body><table><tr><td>姓名</td><td>工资</td></tr>'
+                "<tr><td>张三</td><td>8000</td></tr></table></body></html>\n")
+    with open(path("csv_text.xls"), "w", encoding="utf-8") as f:
+        f.write("姓名,工资\n张三,8000\n李四,9000\n")
+
+    def rezip(src, name, replace):
+        s = zipfile.ZipFile(path(src))
+        with zipfile.ZipFile(path(name), "w", zipfile.ZIP_DEFLATED) as out:
+            for item in s.infolist():
+                data = replace(item.filename, s.read(item.filename))
+                if data is not None:
+                    out.writestr(item, data)
+            extra = replace(None, None)
+            if extra:
+                for fname, data in extra:
+                    out.writestr(fname, data)
+
+    sheet = "xl/worksheets/sheet1.xml"
+    bomb = b"<?xml version='1.0'?><worksheet xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'>" \
+        + b" " * (8 << 20) + b"<sheetData/></worksheet>"
+    rezip("layout.xlsx", "zip_bomb.xlsx", lambda n, d: bomb if n == sheet else d)
+    laughs = (b"<?xml version='1.0'?><!DOCTYPE lolz [<!ENTITY lol 'lol'>"
+              b"<!ENTITY lol2 '&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;'>"
+              b"<!ENTITY lol3 '&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;'>]>"
+              b"<worksheet xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'>"
+              b"<sheetData><row r='1'><c r='A1' t='inlineStr'><is><t>&lol3;</t></is></c></row></sheetData></worksheet>")
+    rezip("layout.xlsx", "entity_expansion.xlsx", lambda n, d: laughs if n == sheet else d)
+    huge = (b"<?xml version='1.0'?><worksheet xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'>"
+            b"<dimension ref='A1:XFD1048576'/><sheetData><row r='1048576'><c r='XFD1048576'><v>1</v></c></row>"
+            b"<row r='2'><c r='B2' t='inlineStr'><is><t>far</t></is></c></row></sheetData></worksheet>")
+    rezip("layout.xlsx", "far_cell.xlsx", lambda n, d: huge if n == sheet else d)
+    bad_sst = lambda n, d: d.replace(b'<v>0</v>', b'<v>99999</v>', 1) if n == sheet else d
+    rezip("long_sst_lo.xlsx", "shared_string_index.xlsx", bad_sst)
+    trunc = lambda n, d: d[: len(d) // 2] if n == sheet else d
+    rezip("layout.xlsx", "truncated_xml.xlsx", trunc)
+    # Strict Open XML: the same cells under the strict namespaces.
+    strict = lambda n, d: d.replace(b"http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+                                    b"http://purl.oclc.org/ooxml/spreadsheetml/main").replace(
+        b"http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+        b"http://purl.oclc.org/ooxml/officeDocument/relationships") if d is not None else None
+    rezip("layout.xlsx", "strict.xlsx", strict)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    xlwt_cell_types()
+    xlwt_number_formats("number_formats.xls")
+    xlwt_number_formats("dates_1904.xls", dates_1904=True)
+    openpyxl_number_formats("number_formats.xlsx")
+    openpyxl_number_formats("dates_1904.xlsx", dates_1904=True)
+    chinese_builtin_ids()
+    openpyxl_layout()
+    xlwt_layout()
+    long_shared_strings()
+    with tempfile.TemporaryDirectory() as work:
+        libreoffice_fixtures(work)
+    excel95_gbk()
+    damaged_fixtures()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,103 @@
+#pragma once
+// A workbook: the one way the application reads (and later writes) Excel
+// files. createBook() picks the kind from the file name; load() reads
+// .xls (BIFF8 and BIFF5/7 in an OLE2 compound file) and .xlsx (Office Open
+// XML in a zip), trusting the file's content over its name. The book owns its
+// sheets, formats and fonts; they live as long as the book.
+//
+// file → Book::load → XlsReader / XlsxReader → Sheet, Format, Font → cell text
+
+#include "font.h"
+#include "format.h"
+#include "sheet.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace workbook {
+
+class Book
+{
+public:
+    enum class Kind { Xls, Xlsx };
+
+    explicit Book(Kind kind);
+    ~Book();
+    Book(const Book &) = delete;
+    Book &operator=(const Book &) = delete;
+
+    // The kind the book was created as; after a successful load, the kind the
+    // file really was.
+    Kind kind() const { return m_kind; }
+
+    // Reads the whole workbook. False on failure, with errorMessage() saying
+    // what is wrong; the book is then empty.
+    bool load(const QString &path);
+    // The same from the bytes of a file.
+    bool loadRaw(const QByteArray &data);
+    QString errorMessage() const { return m_error; }
+
+    // Worksheets in workbook order (chart and macro sheets are left out).
+    int sheetCount() const { return int(m_sheets.size()); }
+    Sheet *getSheet(int index) const;
+
+    // Splits a date serial number of this book (1900 or 1904 system) into its
+    // parts, rounded to the millisecond. False when the number is no date.
+    bool dateUnpack(double value, int *year, int *month, int *day, int *hour = nullptr,
+                    int *min = nullptr, int *sec = nullptr, int *msec = nullptr) const;
+    bool isDate1904() const { return m_date1904; }
+
+    // The format code the file gives for a number format id, or an empty
+    // string when the file gives none (the usual case for built-in ids).
+    QString numFormatCode(int id) const { return m_numFormatCodes.value(id); }
+
+    int formatCount() const { return int(m_formats.size()); }
+    Format *format(int index) const;
+    int fontCount() const { return int(m_fonts.size()); }
+    Font *font(int index) const;
+
+    // Files larger than this are refused before they are read.
+    static constexpr qint64 MaxFileSize = qint64(1) << 30;
+    // Reading an .xlsx stops after this many inflated bytes of its parts, so
+    // that a small hostile zip cannot claim the machine's time and memory.
+    qint64 maxInflatedSize() const { return m_maxInflated; }
+    void setMaxInflatedSize(qint64 bytes) { m_maxInflated = bytes; }
+
+    // The string of a cell, by the index its Sheet::Cell holds.
+    QString string(quint32 index) const;
+
+private:
+    friend class XlsReader;
+    friend class XlsxReader;
+
+    void clear();
+    bool fail(const QString &message);
+    Font *addFontInternal();
+    Format *addFormatInternal();
+    Sheet *addSheetInternal(const QString &name);
+    quint32 addString(QStringView text);
+    bool loadBytes(QByteArray &&data);
+
+    Kind m_kind;
+    qint64 m_maxInflated = qint64(1) << 30;
+    QString m_error;
+    bool m_date1904 = false;
+    std::vector<std::unique_ptr<Sheet>> m_sheets;
+    std::vector<std::unique_ptr<Format>> m_formats;
+    std::vector<std::unique_ptr<Font>> m_fonts;
+    // Every string of the book in one buffer: a payroll holds hundreds of
+    // thousands of short texts, and one allocation each would double its size.
+    QString m_stringData;
+    std::vector<quint32> m_stringStarts; // where each string starts; the next one's start ends it
+    QHash<int, QString> m_numFormatCodes;
+};
+
+// A book for the file name: suffix "xlsx" (any case) gives an .xlsx book,
+// anything else an .xls book.
+std::unique_ptr<Book> createBook(const QString &path);
+
+} // namespace workbook

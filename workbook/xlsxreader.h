@@ -1,0 +1,83 @@
+#pragma once
+// Reads an .xlsx workbook into a Book: the zip package through libgsf, each
+// part streamed through QXmlStreamReader (no document tree), one small
+// function per element. Transitional and strict namespaces are both read.
+
+#include "gsfsupport.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+class QXmlStreamReader;
+
+namespace workbook {
+
+class Book;
+class Sheet;
+
+class XlsxReader
+{
+public:
+    explicit XlsxReader(Book &book);
+    ~XlsxReader();
+    // False on failure, with the book's error message set.
+    bool read(const QByteArray &file);
+
+private:
+    struct Relationship
+    {
+        QString type; // the last segment of the relationship type URI
+        QString target; // a part name, resolved against the source part
+    };
+    using Relationships = QHash<QString, Relationship>;
+    struct SheetEntry
+    {
+        QString name;
+        QString relId; // the workbook relationship that names its part
+    };
+    class PartStream;
+
+    bool fail(const QString &message);
+    bool damaged(const QString &part, const QString &detail);
+    enum class Step { Element, End, Dtd };
+    static Step nextElement(QXmlStreamReader &xml);
+    bool partEnded(const QXmlStreamReader &xml, Step step, const PartStream &stream, const QString &part);
+    bool xmlFailed(const PartStream &stream, const QString &part);
+    std::unique_ptr<PartStream> openPart(const QString &part);
+    bool readRelationships(const QString &sourcePart, Relationships *out);
+    static QString targetOf(const Relationships &relationships, QStringView type);
+    bool readWorkbook(const QString &part, std::vector<SheetEntry> *sheets);
+    bool readSharedStrings(const QString &part);
+    bool readStyles(const QString &part);
+    bool readSheet(Sheet *sheet, const QString &part);
+
+    // Elements of the styles part.
+    void readNumFmt(QXmlStreamReader &xml);
+    void readFont(QXmlStreamReader &xml);
+    void readXf(QXmlStreamReader &xml);
+
+    // Elements of a sheet part.
+    bool readRow(QXmlStreamReader &xml, Sheet *sheet, int *row);
+    bool readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *col);
+    void readCol(QXmlStreamReader &xml, Sheet *sheet);
+    bool readMergeCell(QXmlStreamReader &xml, Sheet *sheet);
+    void readSheetFormat(QXmlStreamReader &xml, Sheet *sheet);
+
+    // The text of an <si> or <is> element: its runs joined, phonetic hints left out.
+    QString readRichText(QXmlStreamReader &xml);
+
+    Book &m_book;
+    QByteArray m_file;
+    GsfInfilePtr m_zip;
+    qint64 m_inflated = 0; // bytes inflated so far, against the book's limit
+    std::vector<quint32> m_sharedStrings; // indexes into the book's strings
+    std::vector<int> m_xfFonts;
+    QString m_value; // the text of the cell being read
+};
+
+} // namespace workbook
