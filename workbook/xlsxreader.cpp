@@ -1,6 +1,7 @@
 #include "xlsxreader.h"
 
 #include "book.h"
+#include "sheetdatascanner.h"
 
 #include <gsf/gsf-infile-zip.h>
 #include <gsf/gsf-infile.h>
@@ -263,6 +264,15 @@ Underline underlineFromText(QStringView text)
 }
 
 } // namespace
+
+namespace {
+bool g_sheetDataScanning = true;
+} // namespace
+
+void setSheetDataScanning(bool enabled)
+{
+    g_sheetDataScanning = enabled;
+}
 
 XlsxReader::XlsxReader(Book &book) : m_book(book) { }
 
@@ -631,20 +641,8 @@ bool XlsxReader::readMergeCell(QXmlStreamReader &xml, Sheet *sheet)
 bool XlsxReader::readRow(QXmlStreamReader &xml, Sheet *sheet, int *row)
 {
     const QXmlStreamAttributes a = xml.attributes();
-    const QStringView r = a.value("r"_L1);
-    int number = 0;
-    if (r.isNull())
-        ++*row;
-    else if (parseIndex(r, Sheet::MaxRows, &number))
-        *row = number - 1;
-    else
-        return fail(u"工作簿已损坏：行号“%1”无效"_s.arg(r.left(20)));
-    if (*row >= Sheet::MaxRows)
-        return fail(u"工作簿已损坏：行数超出工作表范围"_s);
-    bool ok = false;
-    const double height = a.value("ht"_L1).toDouble(&ok);
-    if (ok && height >= 0 && height <= 409.5)
-        sheet->setRowHeight(*row, height);
+    if (!beginRow(sheet, a.value("r"_L1), a.value("ht"_L1), row))
+        return false;
     int col = -1;
     while (xml.readNextStartElement()) {
         if (xml.name() == u"c") {
@@ -657,21 +655,30 @@ bool XlsxReader::readRow(QXmlStreamReader &xml, Sheet *sheet, int *row)
     return true;
 }
 
+// The row number and height of a row, however it was read.
+bool XlsxReader::beginRow(Sheet *sheet, QStringView r, QStringView ht, int *row)
+{
+    int number = 0;
+    if (r.isNull())
+        ++*row;
+    else if (parseIndex(r, Sheet::MaxRows, &number))
+        *row = number - 1;
+    else
+        return fail(u"工作簿已损坏：行号“%1”无效"_s.arg(r.left(20)));
+    if (*row >= Sheet::MaxRows)
+        return fail(u"工作簿已损坏：行数超出工作表范围"_s);
+    bool ok = false;
+    const double height = ht.toDouble(&ok);
+    if (ok && height >= 0 && height <= 409.5)
+        sheet->setRowHeight(*row, height);
+    return true;
+}
+
 // c: one cell, with its cached value when it holds a formula.
 bool XlsxReader::readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *col)
 {
     const QXmlStreamAttributes a = xml.attributes();
     const QStringView ref = a.value("r"_L1);
-    if (ref.isNull()) {
-        ++*col;
-    } else {
-        int refRow = 0;
-        if (!parseCellRef(ref, &refRow, col))
-            return fail(u"工作簿已损坏：单元格位置“%1”无效"_s.arg(ref.left(20)));
-        row = refRow;
-    }
-    if (*col >= Sheet::MaxCols)
-        return fail(u"工作簿已损坏：列数超出工作表范围"_s);
     const QStringView style = a.value("s"_L1);
     const QStringView type = a.value("t"_L1);
 
@@ -690,6 +697,23 @@ bool XlsxReader::readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *col
             xml.skipCurrentElement(); // the formula itself
         }
     }
+    return storeCell(sheet, row, col, ref, style, type, value, hasValue);
+}
+
+// One cell from its position, style, type and value, however it was read.
+bool XlsxReader::storeCell(Sheet *sheet, int row, int *col, QStringView ref, QStringView style, QStringView type,
+                           const QString &value, bool hasValue)
+{
+    if (ref.isNull()) {
+        ++*col;
+    } else {
+        int refRow = 0;
+        if (!parseCellRef(ref, &refRow, col))
+            return fail(u"工作簿已损坏：单元格位置“%1”无效"_s.arg(ref.left(20)));
+        row = refRow;
+    }
+    if (*col >= Sheet::MaxCols)
+        return fail(u"工作簿已损坏：列数超出工作表范围"_s);
 
     Sheet::Cell cell;
     cell.row = quint32(row);
@@ -768,7 +792,63 @@ bool XlsxReader::readSheet(Sheet *sheet, const QString &part)
     const auto stream = openPart(part);
     if (!stream)
         return damaged(part, u"缺少工作表“%1”的部件"_s.arg(sheet->name()));
-    QXmlStreamReader xml(stream.get());
+    const QByteArray data = stream->readAll();
+    if (stream->tooLarge() || stream->broken())
+        return xmlFailed(*stream, part);
+
+    // The rows and cells, which are nearly all of a payroll, are read
+    // straight from the bytes when they are in the usual plain form; the
+    // rest of the part (widths, merges) still goes through the XML reader.
+    const qsizetype open = data.indexOf("<sheetData>");
+    const QByteArrayView closing = "</sheetData>";
+    const qsizetype close = data.lastIndexOf(closing);
+    const bool plainLayout = g_sheetDataScanning && open >= 0 && close > open && data.indexOf("<sheetData", open + 1) < 0
+                             && hasMainDefaultNamespace(QByteArrayView(data).first(open));
+    if (plainLayout) {
+        const std::size_t cellsBefore = sheet->m_cells.size();
+        const std::size_t heightsBefore = sheet->m_rowHeights.size();
+        const QByteArrayView body = QByteArrayView(data).sliced(open + 11, close - open - 11);
+        switch (scanSheetData(sheet, body)) {
+        case SheetDataScanner::Result::Stopped:
+            return false;
+        case SheetDataScanner::Result::Done: {
+            const QByteArray rest = data.first(open) + "<sheetData/>" + data.sliced(close + closing.size());
+            return readSheetXml(sheet, rest, *stream, part);
+        }
+        case SheetDataScanner::Result::Unsupported:
+            sheet->m_cells.resize(cellsBefore);
+            sheet->m_rowHeights.resize(heightsBefore);
+            break;
+        }
+    }
+    return readSheetXml(sheet, data, *stream, part);
+}
+
+bool XlsxReader::hasMainDefaultNamespace(QByteArrayView head)
+{
+    return head.contains("xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"")
+        || head.contains("xmlns=\"http://purl.oclc.org/ooxml/spreadsheetml/main\"");
+}
+
+SheetDataScanner::Result XlsxReader::scanSheetData(Sheet *sheet, QByteArrayView body)
+{
+    int row = -1;
+    int col = -1;
+    return SheetDataScanner::scan(
+        body,
+        [&](const SheetDataScanner::Row &r) {
+            col = -1;
+            return beginRow(sheet, r.r.view(), r.ht.view(), &row);
+        },
+        [&](const SheetDataScanner::Cell &c) {
+            const QString value = c.inlineText ? decodeEscapes(c.value) : c.value;
+            return storeCell(sheet, row, &col, c.r.view(), c.s.view(), c.t.view(), value, c.hasValue);
+        });
+}
+
+bool XlsxReader::readSheetXml(Sheet *sheet, const QByteArray &data, const PartStream &stream, const QString &part)
+{
+    QXmlStreamReader xml(data);
     int row = -1;
     Step step;
     while ((step = nextElement(xml)) == Step::Element) {
@@ -792,7 +872,7 @@ bool XlsxReader::readSheet(Sheet *sheet, const QString &part)
             xml.skipCurrentElement();
         }
     }
-    if (!partEnded(xml, step, *stream, part))
+    if (!partEnded(xml, step, stream, part))
         return false;
     sheet->finish();
     return true;

@@ -4,6 +4,7 @@
 // function per element. Transitional and strict namespaces are both read.
 
 #include "gsfsupport.h"
+#include "sheetdatascanner.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -19,6 +20,9 @@ namespace workbook {
 
 class Book;
 class Sheet;
+
+// Tests compare the fast reading of rows and cells with the XML reader's.
+void setSheetDataScanning(bool enabled);
 
 class XlsxReader
 {
@@ -55,6 +59,9 @@ private:
     bool readSharedStrings(const QString &part);
     bool readStyles(const QString &part);
     bool readSheet(Sheet *sheet, const QString &part);
+    bool readSheetXml(Sheet *sheet, const QByteArray &data, const PartStream &stream, const QString &part);
+    static bool hasMainDefaultNamespace(QByteArrayView head);
+    SheetDataScanner::Result scanSheetData(Sheet *sheet, QByteArrayView body);
 
     // Elements of the styles part.
     void readNumFmt(QXmlStreamReader &xml);
@@ -64,6 +71,9 @@ private:
     // Elements of a sheet part.
     bool readRow(QXmlStreamReader &xml, Sheet *sheet, int *row);
     bool readCell(QXmlStreamReader &xml, Sheet *sheet, int row, int *col);
+    bool beginRow(Sheet *sheet, QStringView r, QStringView ht, int *row);
+    bool storeCell(Sheet *sheet, int row, int *col, QStringView ref, QStringView style, QStringView type,
+                   const QString &value, bool hasValue);
     void readCol(QXmlStreamReader &xml, Sheet *sheet);
     bool readMergeCell(QXmlStreamReader &xml, Sheet *sheet);
     void readSheetFormat(QXmlStreamReader &xml, Sheet *sheet);

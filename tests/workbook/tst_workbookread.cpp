@@ -3,6 +3,7 @@
 // fail with a message that says what is wrong.
 
 #include "book.h"
+#include "xlsxreader.h"
 #include "celltext.h"
 #include "testsupport.h"
 
@@ -98,6 +99,8 @@ private Q_SLOTS:
     void refusedFilesSayWhy();
     void zipBombStopsAtTheInflateLimit();
     void missingFileFails();
+    void fastRowsMatchXmlReader_data();
+    void fastRowsMatchXmlReader();
 };
 
 void TestWorkbookRead::everyCellTypeOfXls()
@@ -318,3 +321,49 @@ void TestWorkbookRead::missingFileFails()
 
 VARO_TEST_CORE_MAIN(TestWorkbookRead)
 #include "tst_workbookread.moc"
+
+void TestWorkbookRead::fastRowsMatchXmlReader_data()
+{
+    QTest::addColumn<QString>("name");
+    const QStringList files = QDir(QStringLiteral(FIXTURES_DIR)).entryList({u"*.xlsx"_s}, QDir::Files, QDir::Name);
+    QVERIFY(files.size() >= 5);
+    for (const QString &f : files)
+        QTest::newRow(qPrintable(f)) << f;
+}
+
+// The rows and cells of an .xlsx are read straight from the bytes; the XML
+// reader must come to exactly the same book, errors included.
+void TestWorkbookRead::fastRowsMatchXmlReader()
+{
+    QFETCH(QString, name);
+    auto describe = [](const QString &file) {
+        QStringList out;
+        const auto book = createBook(fixture(file.toUtf8().constData()));
+        if (!book->load(fixture(file.toUtf8().constData())))
+            return QStringList{u"error: "_s + book->errorMessage()};
+        // Stored cells only: a fixture may hold one cell at the far corner.
+        for (int i = 0; i < book->sheetCount(); ++i) {
+            const Sheet &sheet = *book->getSheet(i);
+            out << u"sheet %1 %2 %3"_s.arg(sheet.name()).arg(sheet.lastRow()).arg(sheet.lastCol());
+            for (const Sheet::Cell &c : sheet.cells()) {
+                const int r = int(c.row);
+                QString value;
+                switch (sheet.cellType(r, c.col)) {
+                case CellType::Number: value = QString::number(sheet.readNum(r, c.col), 'g', 17); break;
+                case CellType::String: value = sheet.readStr(r, c.col); break;
+                case CellType::Boolean: value = QString::number(sheet.readBool(r, c.col)); break;
+                case CellType::Error: value = errorText(sheet.readError(r, c.col)); break;
+                default: break;
+                }
+                out << u"%1 %2 %3 %4 xf%5 h%6"_s.arg(cellName(r, c.col)).arg(c.type).arg(value).arg(c.xf)
+                           .arg(sheet.rowHeight(r));
+            }
+        }
+        return out;
+    };
+    const QStringList fast = describe(name);
+    setSheetDataScanning(false);
+    const QStringList xml = describe(name);
+    setSheetDataScanning(true);
+    QCOMPARE(fast, xml);
+}
