@@ -130,20 +130,25 @@ public:
     bool text(QString *out)
     {
         const char *begin = p;
-        bool plain = true;
+        bool needsDecoding = false;
+        bool ascii = true;
         while (p < e && *p != '<') {
             const auto c = static_cast<unsigned char>(*p);
-            if (c == '&' || c == '\r' || c >= 0x80)
-                plain = false;
+            if (c == '&' || c == '\r')
+                needsDecoding = true;
+            else if (c >= 0x80)
+                ascii = false;
             ++p;
         }
         if (p >= e)
             return false;
-        if (plain) {
+        if (needsDecoding)
+            return decode(begin, p, out);
+        if (ascii) {
             out->append(QLatin1StringView(begin, p - begin));
             return true;
         }
-        return decode(begin, p, out);
+        return appendUtf8(QByteArrayView(begin, p - begin), out);
     }
 
     // Skips everything up to and including "</name>", with no element inside.
@@ -193,6 +198,11 @@ private:
             bytes.append(QString::fromUcs4(&code, 1).toUtf8());
             q = semi;
         }
+        return appendUtf8(bytes, out);
+    }
+
+    static bool appendUtf8(QByteArrayView bytes, QString *out)
+    {
         const QString decoded = QString::fromUtf8(bytes);
         if (decoded.contains(QChar::ReplacementCharacter) && !bytes.contains("\xEF\xBF\xBD"))
             return false; // not UTF-8: the XML reader says what is wrong
