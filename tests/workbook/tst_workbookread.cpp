@@ -27,6 +27,27 @@ QString cellName(int row, int col)
     return letters + QString::number(row + 1);
 }
 
+// A cell as "A1 kind:value"; empty for no cell.
+QString cellText(const Sheet &sheet, int r, int c)
+{
+    const QString at = cellName(r, c) + u' ';
+    switch (sheet.cellType(r, c)) {
+    case CellType::Empty:
+        return {};
+    case CellType::Number:
+        return at + u"n:"_s + QString::number(sheet.readNum(r, c), 'g', 17);
+    case CellType::String:
+        return at + u"s:"_s + sheet.readStr(r, c);
+    case CellType::Boolean:
+        return at + (sheet.readBool(r, c) ? u"b:1"_s : u"b:0"_s);
+    case CellType::Blank:
+        return at + u"blank"_s;
+    case CellType::Error:
+        return at + u"e:"_s + errorText(sheet.readError(r, c));
+    }
+    return {};
+}
+
 // Every stored cell of a sheet as "A1 kind:value", walking the whole grid
 // from row 0 to lastRow and column 0 to lastCol as the import does.
 QStringList grid(const Sheet &sheet)
@@ -34,26 +55,8 @@ QStringList grid(const Sheet &sheet)
     QStringList out;
     for (int r = 0; r <= sheet.lastRow(); ++r) {
         for (int c = 0; c <= sheet.lastCol(); ++c) {
-            const QString at = cellName(r, c) + u' ';
-            switch (sheet.cellType(r, c)) {
-            case CellType::Empty:
-                break;
-            case CellType::Number:
-                out << at + u"n:"_s + QString::number(sheet.readNum(r, c), 'g', 17);
-                break;
-            case CellType::String:
-                out << at + u"s:"_s + sheet.readStr(r, c);
-                break;
-            case CellType::Boolean:
-                out << at + (sheet.readBool(r, c) ? u"b:1"_s : u"b:0"_s);
-                break;
-            case CellType::Blank:
-                out << at + u"blank"_s;
-                break;
-            case CellType::Error:
-                out << at + u"e:"_s + errorText(sheet.readError(r, c));
-                break;
-            }
+            if (const QString text = cellText(sheet, r, c); !text.isEmpty())
+                out << text;
         }
     }
     return out;
@@ -346,17 +349,7 @@ void TestWorkbookRead::fastRowsMatchXmlReader()
             const Sheet &sheet = *book->getSheet(i);
             out << u"sheet %1 %2 %3"_s.arg(sheet.name()).arg(sheet.lastRow()).arg(sheet.lastCol());
             for (const Sheet::Cell &c : sheet.cells()) {
-                const int r = int(c.row);
-                QString value;
-                switch (sheet.cellType(r, c.col)) {
-                case CellType::Number: value = QString::number(sheet.readNum(r, c.col), 'g', 17); break;
-                case CellType::String: value = sheet.readStr(r, c.col); break;
-                case CellType::Boolean: value = QString::number(sheet.readBool(r, c.col)); break;
-                case CellType::Error: value = errorText(sheet.readError(r, c.col)); break;
-                default: break;
-                }
-                out << u"%1 %2 %3 %4 xf%5 h%6"_s.arg(cellName(r, c.col)).arg(c.type).arg(value).arg(c.xf)
-                           .arg(sheet.rowHeight(r));
+                out << cellText(sheet, int(c.row), c.col) + u" xf%1 h%2"_s.arg(c.xf).arg(sheet.rowHeight(int(c.row)));
             }
         }
         return out;
