@@ -20,12 +20,7 @@ bash "$top/tools/setup-debian.sh"
 case "$cmd" in
   run)
     configure_and_build "$top/build"
-    stage="$top/build/stage"
-    if [[ ! -x "$stage/varo" ]]; then
-      echo "The application is not built yet: only the engine and its tests exist so far." >&2
-      exit 1
-    fi
-    cd "$stage" && exec ./varo
+    cd "$top/build/stage" && exec ./varo
     ;;
   test)
     configure_and_build "$top/build"

@@ -9,7 +9,7 @@ packages=(
   libgsf-1-dev libxlsxwriter-dev
   fonts-noto-cjk
   clang libclang-rt-14-dev
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick xdotool poppler-utils
   python3 python3-xlrd python3-xlwt python3-openpyxl
 )
 

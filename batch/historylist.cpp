@@ -1,0 +1,93 @@
+#include "historylist.h"
+#include "historyfiles.h"
+
+#include "money.h"
+#include "taxcalculator.h"
+
+#include <QFile>
+#include <QHeaderView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QTableWidgetItem *amountItem(double yuan)
+{
+    auto *item = new QTableWidgetItem(formatMoney(roundHalfUp(yuan * 100.0)));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+HistoryList::HistoryList(const QString &amount1Title, const QString &amount2Title, QWidget *parent)
+    : QTableWidget(0, 3, parent)
+{
+    setHorizontalHeaderLabels({u"时间"_s, amount1Title, amount2Title});
+    setColumnWidth(0, 85);
+    setColumnWidth(1, 68);
+    setColumnWidth(2, 68);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setMinimumHeight(35);
+    horizontalHeader()->setStretchLastSection(true);
+    setShowGrid(false);
+    setAlternatingRowColors(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    setMinimumHeight(290);
+}
+
+void HistoryList::setRow(int row, const QString &path, const QString &time, double amount1, double amount2)
+{
+    auto *timeItem = new QTableWidgetItem(time);
+    timeItem->setData(Qt::StatusTipRole, path);
+    setItem(row, 0, timeItem);
+    setItem(row, 1, amountItem(amount1));
+    setItem(row, 2, amountItem(amount2));
+}
+
+void HistoryList::addEntry(const QString &path, const QString &time, double amount1, double amount2)
+{
+    insertRow(0);
+    setRow(0, path, time, amount1, amount2);
+    while (rowCount() > MaxRows) {
+        const QString oldest = pathAt(rowCount() - 1);
+        if (!oldest.isEmpty())
+            QFile::remove(oldest);
+        removeRow(rowCount() - 1);
+    }
+}
+
+void HistoryList::fill(const QString &dir, const QString &filter)
+{
+    const QStringList paths = HistoryFiles::collect(dir, filter);
+    if (paths.isEmpty())
+        return;
+
+    struct Entry { QString path; HistoryFiles::Header header; };
+    QList<Entry> newest;
+    for (auto it = paths.crbegin(); it != paths.crend(); ++it) {
+        if (newest.size() == MaxRows) {
+            QFile::remove(*it);
+            continue;
+        }
+        HistoryFiles::Header header;
+        if (HistoryFiles::readHeader(*it, &header))
+            newest.append({*it, header});
+    }
+    setRowCount(int(newest.size()));
+    for (int row = 0; row < newest.size(); ++row) {
+        const Entry &e = newest[row];
+        setRow(row, e.path, e.header.time, e.header.amount1, e.header.amount2);
+    }
+}
+
+QString HistoryList::pathAt(int row) const
+{
+    const QTableWidgetItem *cell = item(row, 0);
+    return cell ? cell->data(Qt::StatusTipRole).toString() : QString();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The list of a page's last twelve calculations: time, and two amounts from
+// each history file. Column 0 carries the file's path (status-tip role); a
+// double-click asks the page to load that file.
+
+#include <QTableWidget>
+
+class HistoryList : public QTableWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxRows = 12;
+
+    HistoryList(const QString &amount1Title, const QString &amount2Title, QWidget *parent = nullptr);
+
+    // Inserts a row at the top; the oldest row beyond twelve goes, and so
+    // does its file.
+    void addEntry(const QString &path, const QString &time, double amount1, double amount2);
+    // Lists the newest twelve sound files matching `filter` under `dir`
+    // (newest first) and deletes the older ones. Damaged files are passed over.
+    void fill(const QString &dir, const QString &filter);
+    // The file shown in a row; empty if the row has none.
+    QString pathAt(int row) const;
+
+private:
+    void setRow(int row, const QString &path, const QString &time, double amount1, double amount2);
+};

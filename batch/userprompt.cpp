@@ -1,0 +1,84 @@
+#include "userprompt.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+namespace {
+
+UserPrompt::MessageHandler &messageHandler()
+{
+    static UserPrompt::MessageHandler handler;
+    return handler;
+}
+
+UserPrompt::FileHandler &fileHandler()
+{
+    static UserPrompt::FileHandler handler;
+    return handler;
+}
+
+UserPrompt::UrlHandler &urlHandler()
+{
+    static UserPrompt::UrlHandler handler;
+    return handler;
+}
+
+} // namespace
+
+namespace UserPrompt {
+
+QMessageBox::StandardButton show(QWidget *parent, const Message &message)
+{
+    if (messageHandler())
+        return messageHandler()(parent, message);
+    QMessageBox box(message.icon, message.title, message.text, message.buttons, parent);
+    box.setInformativeText(message.informativeText);
+    if (message.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(message.defaultButton);
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void inform(QWidget *parent, const QString &title, const QString &text, const QString &informative)
+{
+    show(parent, {QMessageBox::Information, title, text, informative});
+}
+
+void warn(QWidget *parent, const QString &title, const QString &text, const QString &informative)
+{
+    show(parent, {QMessageBox::Warning, title, text, informative});
+}
+
+QString chooseFile(QWidget *parent, const FileRequest &request)
+{
+    if (fileHandler())
+        return fileHandler()(parent, request);
+    if (request.save)
+        return QFileDialog::getSaveFileName(parent, request.caption, request.directory, request.filter);
+    return QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
+}
+
+bool openUrl(const QUrl &url)
+{
+    if (urlHandler())
+        return urlHandler()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void setUrlHandler(UrlHandler handler)
+{
+    urlHandler() = std::move(handler);
+}
+
+void setMessageHandler(MessageHandler handler)
+{
+    messageHandler() = std::move(handler);
+}
+
+void setFileHandler(FileHandler handler)
+{
+    fileHandler() = std::move(handler);
+}
+
+} // namespace UserPrompt

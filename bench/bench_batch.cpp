@@ -1,0 +1,90 @@
+// A whole batch run headless: N generated payroll rows in the input table,
+// 计算 to the end, and the time from the click to the results shown, split
+// into computing, filling the result table and writing the history file.
+//   bench_batch [N ...]    (default 1000 10000 100000)
+
+#include "batchcalcwid.h"
+#include "ktablewidget.h"
+#include "userprompt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <random>
+
+#include <sys/resource.h>
+
+namespace {
+
+long peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+void fillPayroll(BatchCalcWid &page, int rows)
+{
+    std::mt19937 rng(20261212);
+    std::lognormal_distribution<double> wage(std::log(8000.0), 0.7);
+    std::uniform_int_distribution<int> percent(0, 99);
+    KTableWidget *input = page.inputTable();
+    input->setUpdatesEnabled(false);
+    input->setRows(rows + BatchCalcWid::HeaderRows);
+    for (int i = 0; i < rows; ++i) {
+        const int r = i + BatchCalcWid::HeaderRows;
+        const double gross = wage(rng);
+        const QString cells[] = {
+            QString::number(100000 + i), QStringLiteral("员工%1").arg(i), QString::number(gross, 'f', 2),
+            QString::number(gross * 0.105, 'f', 2), percent(rng) < 30 ? QString::number(gross * 3, 'f', 2) : QString(),
+            percent(rng) < 10 ? QString::number(gross / 12, 'f', 2) : QString()};
+        for (int c = 0; c < 6; ++c) {
+            if (!cells[c].isEmpty())
+                input->setItem(r, c, new QTableWidgetItem(cells[c]));
+        }
+    }
+    input->setUpdatesEnabled(true);
+    page.inputChanged();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QApplication app(argc, argv);
+    UserPrompt::setMessageHandler([](QWidget *, const UserPrompt::Message &) { return QMessageBox::Ok; });
+
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QString::fromLocal8Bit(argv[i]).toInt();
+    if (sizes.isEmpty())
+        sizes = {1000, 10000, 100000};
+
+    std::printf("batch run end to end (target: 100,000 rows under 10 s and 1.5 GB)\n");
+    std::printf("%9s %10s %10s %10s %10s %10s %9s\n", "rows", "fill in", "computing", "results", "history", "total", "peak MiB");
+    for (int rows : sizes) {
+        BatchCalcWid page;
+        page.resize(1200, 700);
+        page.show();
+        QElapsedTimer clock;
+        clock.start();
+        fillPayroll(page, rows);
+        const qint64 input = clock.restart();
+        page.calc();
+        while (page.dataState() != BatchCalcWid::Calculated)
+            QTest::qWait(1);
+        const qint64 total = clock.elapsed();
+        const auto t = page.lastRunTimings();
+        std::printf("%9d %8lldms %8lldms %8lldms %8lldms %8lldms %9ld\n", rows, (long long)input,
+                    (long long)t.computing, (long long)t.filling, (long long)t.saving, (long long)total, peakMiB());
+        std::fflush(stdout);
+    }
+    return 0;
+}

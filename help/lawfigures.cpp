@@ -1,0 +1,255 @@
+#include "lawfigures.h"
+
+#include "money.h"
+#include "taxcalculator.h"
+#include "taxrate.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kInputs = {u"gross"_s, u"insurance"_s, u"bonus"_s, u"annuity"_s, u"exemption"_s};
+
+QString rateText(const TaxItem *item)
+{
+    return item && item->bracket ? QString::number(item->bracket->ratePercent) + u'%' : QString();
+}
+
+QString deductionText(const TaxItem *item)
+{
+    return item && item->bracket ? formatMoney(item->bracket->quickDeduction) : QString();
+}
+
+// One row of the result table; an absent item shows dashes, a present item
+// without a bracket shows an empty rate, as the single page does.
+void appendResultRow(QString &out, const QString &title, const TaxItem *item)
+{
+    const QString dash = u"—"_s;
+    out += u"<tr><td class=\"rowhead\">"_s + title + u"</td>"_s;
+    const QStringList cells = item
+        ? QStringList{formatMoney(item->amount), formatMoney(item->tax), formatMoney(item->afterTax),
+                      rateText(item), deductionText(item)}
+        : QStringList{dash, dash, dash, dash, dash};
+    for (const QString &c : cells)
+        out += u"<td align=\"right\">"_s + c + u"</td>"_s;
+    out += u"</tr>\n"_s;
+}
+
+QString resultTable(const Salary &s)
+{
+    QString out = u"<table class=\"grid\" width=\"100%\" cellspacing=\"0\" cellpadding=\"5\">\n"
+                  u"<tr><th></th><th>应税收入</th><th>个人所得税</th><th>实发数</th>"
+                  u"<th>税率</th><th>速算扣除数</th></tr>\n"_s;
+    appendResultRow(out, u"月应发工资"_s, s.monthly.get());
+    appendResultRow(out, u"年终奖金"_s, s.bonus.get());
+    appendResultRow(out, u"企业年金"_s, s.annuity.get());
+    out += u"<tr class=\"total\"><td class=\"rowhead\"><b>总计</b></td>"_s;
+    for (qint64 v : {s.taxableTotal, s.taxTotal, s.netTotal})
+        out += u"<td align=\"right\"><b>"_s + formatMoney(v) + u"</b></td>"_s;
+    out += u"<td></td><td></td></tr>\n</table>\n"_s;
+    return out;
+}
+
+// The memo as the memo dialog shows it: one paragraph per line, the leading
+// blanks of a line turned into an indent so that long notes still wrap.
+QString memoBox(const QString &memo)
+{
+    QString out = u"<table class=\"memo\" width=\"100%\" cellspacing=\"0\" cellpadding=\"10\"><tr><td>\n"_s;
+    for (const QString &line : memo.split(u'\n')) {
+        const QString text = line.trimmed();
+        if (text.isEmpty())
+            continue;
+        qsizetype blanks = 0;
+        while (blanks < line.size() && line[blanks] == u' ')
+            ++blanks;
+        const int indent = int(blanks / 4) * 18;
+        out += u"<p class=\"memoline\" style=\"margin-left:%1px\">"_s.arg(indent) + text.toHtmlEscaped()
+            + u"</p>\n"_s;
+    }
+    out += u"</td></tr></table>\n"_s;
+    return out;
+}
+
+QString rateTable()
+{
+    const auto rows = TaxRateTable::instance().rows();
+    QString out = u"<table class=\"grid\" width=\"100%\" cellspacing=\"0\" cellpadding=\"5\">\n"
+                  u"<tr><th>级数</th><th>全月应纳税所得额</th><th>税率</th><th>速算扣除数（元）</th></tr>\n"_s;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString lower = formatMoney(rows[i].lowerBound);
+        QString range;
+        if (i == 0)
+            range = u"不超过%1元"_s.arg(formatMoney(rows[1].lowerBound));
+        else if (i + 1 == rows.size())
+            range = u"超过%1元"_s.arg(lower);
+        else
+            range = u"超过%1元至%2元"_s.arg(lower, formatMoney(rows[i + 1].lowerBound));
+        out += u"<tr><td align=\"center\">%1</td><td>%2</td><td align=\"center\">%3%</td>"
+               u"<td align=\"right\">%4</td></tr>\n"_s
+                   .arg(QString::number(i + 1), range, QString::number(rows[i].ratePercent),
+                        formatMoney(rows[i].quickDeduction));
+    }
+    out += u"</table>\n"_s;
+    return out;
+}
+
+int lineOf(const QString &text, qsizetype pos)
+{
+    return int(QStringView(text).left(pos).count(u'\n')) + 1;
+}
+
+} // namespace
+
+LawFigures::LawFigures()
+{
+    buildRateTable();
+}
+
+QStringList LawFigures::fieldNames()
+{
+    return kInputs
+        + QStringList{u"monthlyAmount"_s, u"monthlyTax"_s, u"monthlyNet"_s, u"monthlyRate"_s,
+                      u"monthlyDeduction"_s, u"bonusTax"_s, u"bonusNet"_s, u"bonusRate"_s,
+                      u"bonusDeduction"_s, u"annuityTax"_s, u"annuityNet"_s, u"annuityRate"_s,
+                      u"annuityDeduction"_s, u"payableTotal"_s, u"taxTotal"_s, u"netTotal"_s,
+                      u"results"_s, u"memo"_s};
+}
+
+bool LawFigures::define(const QString &body, QString *error)
+{
+    const QStringList words = body.split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty()) {
+        *error = u"example without a name"_s;
+        return false;
+    }
+    QMap<QString, qint64> values;
+    for (const QString &word : words.mid(1)) {
+        const qsizetype eq = word.indexOf(u'=');
+        const QString key = word.left(eq);
+        qint64 fen = 0;
+        if (eq < 0 || !kInputs.contains(key) || values.contains(key)
+            || parseMoney(QStringView(word).mid(eq + 1), &fen) != MoneyParse::Ok || fen < 0) {
+            *error = u"bad setting \"%1\""_s.arg(word);
+            return false;
+        }
+        values.insert(key, fen);
+    }
+    if (values.size() != kInputs.size()) {
+        *error = u"an example needs gross, insurance, bonus, annuity and exemption"_s;
+        return false;
+    }
+    const qint64 exemption = values.value(u"exemption"_s);
+    if (exemption != TaxCalculator::StandardExemption && exemption != TaxCalculator::ForeignExemption) {
+        *error = u"the exemption is 3500 or 4800"_s;
+        return false;
+    }
+    // The same calling order as both calculation pages.
+    Example ex;
+    ex.exemption = exemption;
+    ex.salary.setMonthly(values.value(u"gross"_s), values.value(u"insurance"_s), 1);
+    ex.salary.setBonus(values.value(u"bonus"_s));
+    ex.salary.setAnnuity(values.value(u"annuity"_s));
+    TaxCalculator(exemption).compute(ex.salary);
+    m_examples.insert(words.first(), std::move(ex));
+    return true;
+}
+
+bool LawFigures::field(const QString &id, const QString &name, QString *out, QString *error) const
+{
+    const auto it = m_examples.constFind(id);
+    if (it == m_examples.constEnd()) {
+        *error = u"no example \"%1\" defined before this point"_s.arg(id);
+        return false;
+    }
+    const Salary &s = it->salary;
+    const TaxItem *items[] = {s.monthly.get(), s.bonus.get(), s.annuity.get()};
+    const QString prefixes[] = {u"monthly"_s, u"bonus"_s, u"annuity"_s};
+    for (int i = 0; i < 3; ++i) {
+        if (!name.startsWith(prefixes[i]) || name == prefixes[i])
+            continue;
+        const TaxItem *item = items[i];
+        const QString part = name.mid(prefixes[i].size());
+        if (!item) {
+            *error = u"example \"%1\" has no %2 item"_s.arg(id, prefixes[i]);
+            return false;
+        }
+        if ((part == u"Rate" || part == u"Deduction") && !item->bracket) {
+            *error = u"the %1 item of example \"%2\" is not taxed"_s.arg(prefixes[i], id);
+            return false;
+        }
+        if (part == u"Amount")
+            *out = formatMoney(item->amount);
+        else if (part == u"Tax")
+            *out = formatMoney(item->tax);
+        else if (part == u"Net")
+            *out = formatMoney(item->afterTax);
+        else if (part == u"Rate")
+            *out = rateText(item);
+        else if (part == u"Deduction")
+            *out = deductionText(item);
+        else
+            break;
+        return true;
+    }
+    const QMap<QString, qint64> plain = {
+        {u"gross"_s, s.grossWage},          {u"insurance"_s, s.insurance},
+        {u"bonus"_s, amountOf(s.bonus.get())}, {u"annuity"_s, amountOf(s.annuity.get())},
+        {u"exemption"_s, it->exemption},    {u"payableTotal"_s, s.payableTotal},
+        {u"taxTotal"_s, s.taxTotal},        {u"netTotal"_s, s.netTotal},
+    };
+    if (plain.contains(name))
+        *out = formatMoney(plain.value(name));
+    else if (name == u"results")
+        *out = resultTable(s);
+    else if (name == u"memo")
+        *out = memoBox(s.memo);
+    else {
+        *error = u"unknown figure \"%1\""_s.arg(name);
+        return false;
+    }
+    return true;
+}
+
+bool LawFigures::expand(QString &html, QString *error)
+{
+    static const QRegularExpression marker(u"\\{\\{([^{}]*)\\}\\}"_s);
+    QString out;
+    out.reserve(html.size() * 2);
+    qsizetype done = 0;
+    for (auto it = marker.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString body = m.captured(1).simplified();
+        QString text, why;
+        bool ok = true;
+        if (body.startsWith(u"example:"))
+            ok = define(body.mid(8), &why);
+        else if (body == u"rates")
+            text = rateTable();
+        else if (body == u"exemption.standard")
+            text = formatMoney(TaxCalculator::StandardExemption);
+        else if (body == u"exemption.foreign")
+            text = formatMoney(TaxCalculator::ForeignExemption);
+        else if (const qsizetype dot = body.indexOf(u'.'); dot > 0)
+            ok = field(body.left(dot), body.mid(dot + 1), &text, &why);
+        else {
+            ok = false;
+            why = u"unknown marker"_s;
+        }
+        if (!ok) {
+            *error = u"line %1: {{%2}}: %3"_s.arg(lineOf(html, m.capturedStart())).arg(body, why);
+            return false;
+        }
+        out += QStringView(html).mid(done, m.capturedStart() - done);
+        out += text;
+        done = m.capturedEnd();
+    }
+    out += QStringView(html).mid(done);
+    if (const qsizetype stray = out.indexOf(u"{{"); stray >= 0) {
+        *error = u"unmatched {{ near \"%1\""_s.arg(out.mid(stray, 40).simplified());
+        return false;
+    }
+    html = std::move(out);
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Fills the figures of the help documents from the tax engine itself, so that
+// every worked example shows exactly what the calculator computes and the
+// documents can never drift from the program.
+//
+// Markers in a help source:
+//   {{example:ID gross=… insurance=… bonus=… annuity=… exemption=3500|4800}}
+//                       defines example ID (amounts in yuan); prints nothing
+//   {{ID.FIELD}}        one figure of the example, FIELD one of fieldNames()
+//   {{ID.results}}      its result table, laid out as on the single page
+//   {{ID.memo}}         its calculation memo, the engine's own text
+//   {{rates}}           the seven-bracket table
+//   {{exemption.standard}}, {{exemption.foreign}}   the two exemptions
+
+#include "salary.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class LawFigures
+{
+public:
+    LawFigures();
+
+    // Replaces every marker of html. An unknown, malformed or unresolvable
+    // marker leaves html as it was and returns false with *error naming the
+    // marker and its line, so a typo can never reach a printed page.
+    bool expand(QString &html, QString *error);
+
+    static QStringList fieldNames();
+
+private:
+    struct Example
+    {
+        qint64 exemption = 0;
+        Salary salary;
+    };
+
+    bool define(const QString &body, QString *error);
+    bool field(const QString &id, const QString &name, QString *out, QString *error) const;
+
+    QMap<QString, Example> m_examples;
+};

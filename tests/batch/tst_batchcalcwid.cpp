@@ -1,0 +1,282 @@
+// The batch page driven as a user does: a payroll in the input table, 计算,
+// the result table with its total row, cancelling, refusals and the history.
+
+#include "batchcalcwid.h"
+#include "columnregistry.h"
+#include "historyfiles.h"
+#include "historylist.h"
+#include "ktablewidget.h"
+#include "money.h"
+#include "salary.h"
+#include "taxcalculator.h"
+#include "taxrate.h"
+#include "testsupport.h"
+#include "userprompt.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Row
+{
+    QString code, name, gross, insurance, bonus, annuity;
+};
+
+void fillInput(BatchCalcWid &page, const QList<Row> &rows)
+{
+    KTableWidget *input = page.inputTable();
+    input->setRows(BatchCalcWid::HeaderRows + int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString cells[] = {rows[i].code, rows[i].name, rows[i].gross, rows[i].insurance, rows[i].bonus, rows[i].annuity};
+        for (int c = 0; c < 6; ++c) {
+            if (!cells[c].isNull())
+                input->setItem(BatchCalcWid::HeaderRows + i, c, new QTableWidgetItem(cells[c]));
+        }
+    }
+    page.inputChanged();
+}
+
+QList<Row> generatedRows(int n)
+{
+    QList<Row> rows;
+    for (int i = 0; i < n; ++i)
+        rows.append({QString::number(i), u"员工%1"_s.arg(i), QString::number(3000 + i * 37.5, 'f', 2),
+                     u"500"_s, i % 3 ? QString() : u"12000"_s, QString()});
+    return rows;
+}
+
+// Collects the boxes a test would otherwise have to click away.
+struct Prompts
+{
+    QList<UserPrompt::Message> shown;
+    Prompts()
+    {
+        UserPrompt::setMessageHandler([this](QWidget *, const UserPrompt::Message &m) {
+            shown << m;
+            return QMessageBox::Ok;
+        });
+    }
+    ~Prompts() { UserPrompt::setMessageHandler({}); }
+};
+
+QString cell(const QTableWidget *table, int row, int column)
+{
+    const QTableWidgetItem *item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+int resultColumn(int group, int field)
+{
+    return ColumnRegistry::instance()->columnIndex(1, group, field);
+}
+
+} // namespace
+
+class TestBatchCalcWid : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QDir(HistoryFiles::directory()).removeRecursively(); }
+    void workerSplit_data();
+    void workerSplit();
+    void refusals();
+    void runAgreesWithEngine();
+    void cancelStopsEverything();
+    void historyRoundTrip();
+};
+
+void TestBatchCalcWid::workerSplit_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<int>("firstSize");
+    QTest::addColumn<int>("lastSize");
+    QTest::newRow("1 row") << 1 << 1 << 1 << 1;
+    QTest::newRow("5 rows") << 5 << 2 << 2 << 3;
+    QTest::newRow("60 rows") << 60 << 30 << 2 << 2;
+    QTest::newRow("61 rows") << 61 << 30 << 2 << 3;
+    QTest::newRow("1000 rows") << 1000 << 30 << 33 << 43;
+}
+
+void TestBatchCalcWid::workerSplit()
+{
+    QFETCH(int, rows);
+    QFETCH(int, workers);
+    QFETCH(int, firstSize);
+    QFETCH(int, lastSize);
+    const auto slices = BatchCalcWid::workerSlices(rows);
+    QCOMPARE(int(slices.size()), workers);
+    QCOMPARE(slices.front().first, 2);
+    QCOMPARE(slices.front().second - slices.front().first, firstSize);
+    QCOMPARE(slices.back().second - slices.back().first, lastSize);
+    QCOMPARE(slices.back().second, rows + 2);
+    for (size_t k = 1; k < slices.size(); ++k)
+        QCOMPARE(slices[k].first, slices[k - 1].second);
+}
+
+void TestBatchCalcWid::refusals()
+{
+    Prompts prompts;
+    BatchCalcWid page;
+    QTest::mouseClick(page.findChild<QPushButton *>(u"calcButton"_s), Qt::LeftButton);
+    QTest::mouseClick(page.findChild<QPushButton *>(u"exportButton"_s), Qt::LeftButton);
+    fillInput(page, generatedRows(2));
+    QCOMPARE(page.dataState(), int(BatchCalcWid::Imported));
+    QTest::mouseClick(page.findChild<QPushButton *>(u"exportButton"_s), Qt::LeftButton);
+    fillInput(page, {});
+    QCOMPARE(page.dataState(), int(BatchCalcWid::NoData));
+
+    QStringList texts;
+    for (const auto &m : prompts.shown) {
+        QCOMPARE(m.icon, QMessageBox::Warning);
+        QCOMPARE(m.title, u"信息提示"_s);
+        texts << m.text;
+    }
+    QCOMPARE(texts, QStringList({u"计算前，请先导入员工工资数据。 "_s, u"要导出数据，请先导入并计算工资数据。"_s,
+                                 u"导出数据前，请先计算工资数据。"_s}));
+}
+
+void TestBatchCalcWid::runAgreesWithEngine()
+{
+    Prompts prompts;
+    BatchCalcWid page;
+    page.findChild<QRadioButton *>(u"foreignExemption"_s)->setChecked(true);
+    QList<Row> rows{
+        {u"001"_s, u"张三"_s, u"8,000.00"_s, u"1,000.29"_s, QString(), QString()},
+        {u"002"_s, u"李四"_s, QString(), QString(), u"12000"_s, QString()},  // bonus only
+        {u"003"_s, u"王五"_s, u"3000"_s, u"0"_s, u"10000"_s, u"2000"_s},
+        {u"004"_s, u"赵六"_s, u"not a number"_s, u""_s, u"-5"_s, u"100000"_s},
+        {u"005"_s, QString(), u"95000.5"_s, u"3500"_s, u"600000"_s, u"0"_s},
+    };
+    fillInput(page, rows);
+    QTest::mouseClick(page.findChild<QPushButton *>(u"calcButton"_s), Qt::LeftButton);
+    QTRY_COMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+    QVERIFY(!page.progressDialog());
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown[0].title, u"计算提示"_s);
+    QCOMPARE(prompts.shown[0].text, u"已完成 5 笔个税计算。"_s);
+
+    const QTableWidget *result = page.resultTable();
+    QCOMPARE(result->rowCount(), 2 + 5 + 1);
+    const TaxCalculator calc(TaxCalculator::ForeignExemption);
+    qint64 taxSum = 0;
+    qint64 netSum = 0;
+    qint64 bonusTaxSum = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const int r = 2 + i;
+        Salary s;
+        s.setMonthly(moneyTextToFen(rows[i].gross), moneyTextToFen(rows[i].insurance), 1);
+        s.setBonus(moneyTextToFen(rows[i].bonus));
+        s.setAnnuity(moneyTextToFen(rows[i].annuity));
+        calc.compute(s);
+        taxSum += s.taxTotal;
+        netSum += s.netTotal;
+        bonusTaxSum += s.bonus ? s.bonus->tax : 0;
+        QCOMPARE(cell(result, r, 0), rows[i].code);
+        QCOMPARE(cell(result, r, 1), rows[i].name.isNull() ? QString() : rows[i].name);
+        QCOMPARE(cell(result, r, resultColumn(1, FieldPayable)), formatMoney(s.payableTotal));
+        QCOMPARE(cell(result, r, resultColumn(1, FieldTax)), formatMoney(s.taxTotal));
+        QCOMPARE(cell(result, r, resultColumn(1, FieldNet)), formatMoney(s.netTotal));
+        const std::pair<int, const TaxItem *> items[] = {{2, s.monthly.get()}, {3, s.bonus.get()}, {4, s.annuity.get()}};
+        for (const auto &[group, item] : items) {
+            QCOMPARE(cell(result, r, resultColumn(group, FieldTaxable)), item ? formatMoney(item->amount) : QString());
+            QCOMPARE(cell(result, r, resultColumn(group, FieldTax)), item ? formatMoney(item->tax) : QString());
+            QCOMPARE(cell(result, r, resultColumn(group, FieldNet)), item ? formatMoney(item->afterTax) : QString());
+            const QString rate = item && item->bracket ? QString::number(item->bracket->ratePercent) + u'%' : QString();
+            QCOMPARE(cell(result, r, resultColumn(group, FieldRate)), rate);
+        }
+        QCOMPARE(cell(result, r, resultColumn(2, FieldInsurance)), s.monthly ? formatMoney(s.insurance) : QString());
+        QCOMPARE(cell(result, r, resultColumn(5, FieldMemo)), s.memo);
+        QCOMPARE(result->item(r, resultColumn(5, FieldMemo))->toolTip(), s.memo);
+    }
+    // The bonus-only row leaves the monthly group empty.
+    QVERIFY(cell(result, 3, resultColumn(2, FieldPayable)).isEmpty());
+
+    const int total = result->rowCount() - 1;
+    QCOMPARE(cell(result, total, 1), u"总计"_s);
+    QVERIFY(result->item(total, 1)->font().bold());
+    QCOMPARE(cell(result, total, resultColumn(1, FieldTax)), formatMoney(taxSum));
+    QCOMPARE(cell(result, total, resultColumn(1, FieldNet)), formatMoney(netSum));
+    QCOMPARE(cell(result, total, resultColumn(3, FieldTax)), formatMoney(bonusTaxSum));
+    QVERIFY(cell(result, total, resultColumn(2, FieldRate)).isEmpty());
+    QCOMPARE(page.totalTax(), fenToYuan(taxSum));
+    QCOMPARE(page.historyList()->rowCount(), 1);
+}
+
+void TestBatchCalcWid::cancelStopsEverything()
+{
+    Prompts prompts;
+    BatchCalcWid page;
+    fillInput(page, generatedRows(30000));
+    page.calc();
+    QVERIFY(page.isCalculating());
+    QProgressDialog *progress = page.progressDialog();
+    QVERIFY(progress && progress->isVisible());
+    QCOMPARE(progress->minimumWidth(), 500);
+    QTest::qWait(5);
+    QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton); // 停止
+    QVERIFY(!page.isCalculating());
+    QVERIFY(!page.progressDialog());
+    QTest::qWait(20); // reports still queued must not matter
+    QCOMPARE(page.dataState(), int(BatchCalcWid::Imported));
+    QVERIFY(prompts.shown.isEmpty());
+    QCOMPARE(page.historyList()->rowCount(), 0);
+    QVERIFY(QDir(HistoryFiles::directory()).entryList({u"*.bc"_s}).isEmpty());
+}
+
+void TestBatchCalcWid::historyRoundTrip()
+{
+    Prompts prompts;
+    ColumnGroup *ext = ColumnRegistry::instance()->inputGroup(ColumnRegistry::ExtensionGroup);
+    QStringList inputTexts;
+    QStringList resultTexts;
+    {
+        BatchCalcWid page;
+        page.findChild<QRadioButton *>(u"foreignExemption"_s)->setChecked(true);
+        fillInput(page, generatedRows(7));
+        page.calc();
+        QTRY_COMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+        for (const QTableWidget *t : {static_cast<QTableWidget *>(page.inputTable()), static_cast<QTableWidget *>(page.resultTable())}) {
+            QStringList &texts = t == page.inputTable() ? inputTexts : resultTexts;
+            for (int r = 0; r < t->rowCount(); ++r)
+                for (int c = 0; c < t->columnCount(); ++c)
+                    texts << cell(t, r, c);
+        }
+    }
+    // The next start lists the run and opens it.
+    BatchCalcWid page;
+    QTRY_COMPARE(page.historyList()->rowCount(), 1);
+    page.openHistory(0, 0);
+    QCOMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+    QVERIFY(page.findChild<QRadioButton *>(u"foreignExemption"_s)->isChecked());
+    QCOMPARE(page.inputTable()->rowCount(), 9);
+    QCOMPARE(page.resultTable()->rowCount(), 10);
+    QStringList loadedInput;
+    QStringList loadedResult;
+    for (int r = 0; r < page.inputTable()->rowCount(); ++r)
+        for (int c = 0; c < page.inputTable()->columnCount(); ++c)
+            loadedInput << cell(page.inputTable(), r, c);
+    for (int r = 0; r < page.resultTable()->rowCount(); ++r)
+        for (int c = 0; c < page.resultTable()->columnCount(); ++c)
+            loadedResult << cell(page.resultTable(), r, c);
+    QCOMPARE(loadedInput, inputTexts);
+    QCOMPARE(loadedResult, resultTexts);
+    QVERIFY(page.resultTable()->item(9, 1)->font().bold());
+    QCOMPARE(ext->firstColumn, 6);
+
+    bool exported = false;
+    BatchCalcWid::setExportAction([&](BatchCalcWid *) { exported = true; });
+    page.exportResult();
+    BatchCalcWid::setExportAction({});
+    QVERIFY(exported);
+}
+
+VARO_TEST_MAIN(TestBatchCalcWid)
+#include "tst_batchcalcwid.moc"

@@ -1,0 +1,256 @@
+// The single calculation page driven as a user does: fill the boxes, press
+// 计算, read the result table, open the memo, reopen history.
+
+#include "historyfiles.h"
+#include "historylist.h"
+#include "singlecalcwid.h"
+#include "testsupport.h"
+#include "userprompt.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Page
+{
+    Page()
+    {
+        widget.resize(1000, 560);
+        widget.show();
+    }
+    SingleCalcWid widget;
+    QDoubleSpinBox *box(const char *name) { return widget.findChild<QDoubleSpinBox *>(QString::fromLatin1(name)); }
+    QTableWidget *result() { return widget.findChild<QTableWidget *>(u"resultTable"_s); }
+    HistoryList *history() { return widget.findChild<HistoryList *>(u"historyList"_s); }
+    QRadioButton *radio(const char *name) { return widget.findChild<QRadioButton *>(QString::fromLatin1(name)); }
+    void press(const char *name) { QTest::mouseClick(widget.findChild<QPushButton *>(QString::fromLatin1(name)), Qt::LeftButton); }
+
+    void enter(double gross, double insurance, double bonus, double annuity, bool foreign = false)
+    {
+        box("grossWageBox")->setValue(gross);
+        box("insuranceBox")->setValue(insurance);
+        box("bonusBox")->setValue(bonus);
+        box("annuityBox")->setValue(annuity);
+        radio(foreign ? "foreignExemption" : "standardExemption")->setChecked(true);
+        press("calcButton");
+    }
+    QStringList row(int r)
+    {
+        QStringList cells;
+        for (int c = 1; c <= 5; ++c) {
+            const QTableWidgetItem *item = result()->item(r, c);
+            cells << (item ? item->text() : QString());
+        }
+        return cells;
+    }
+};
+
+QStringList historyFiles()
+{
+    return QDir(HistoryFiles::directory()).entryList({u"*.sc"_s}, QDir::Files, QDir::Name);
+}
+
+void clearHistory()
+{
+    QDir(HistoryFiles::directory()).removeRecursively();
+}
+
+} // namespace
+
+class TestSingleCalcWid : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { clearHistory(); }
+    void figures_data();
+    void figures();
+    void memoNeedsCalculation();
+    void memoDialogShowsMemo();
+    void reopenRestoresWithoutRecomputing();
+    void thirteenCalculationsKeepTwelve();
+    void startupListsHistory();
+    void damagedFileChangesNothing();
+};
+
+void TestSingleCalcWid::figures_data()
+{
+    QTest::addColumn<QList<double>>("input"); // gross, insurance, bonus, annuity
+    QTest::addColumn<bool>("foreign");
+    QTest::addColumn<QList<QStringList>>("rows");
+    const QStringList empty{QString(), QString(), QString(), QString(), QString()};
+
+    QTest::newRow("all zero") << QList<double>{0, 0, 0, 0} << false
+        << QList<QStringList>{empty, empty, empty, {u"0"_s, u"0"_s, u"0"_s, QString(), QString()}};
+    QTest::newRow("8000 on the bound") << QList<double>{8000, 0, 0, 0} << false
+        << QList<QStringList>{{u"8,000"_s, u"345"_s, u"7,655"_s, u"10%"_s, u"105"_s}, empty, empty,
+                              {u"8,000"_s, u"345"_s, u"7,655"_s, QString(), QString()}};
+    QTest::newRow("8000 foreign staff") << QList<double>{8000, 0, 0, 0} << true
+        << QList<QStringList>{{u"8,000"_s, u"215"_s, u"7,785"_s, u"10%"_s, u"105"_s}, empty, empty,
+                              {u"8,000"_s, u"215"_s, u"7,785"_s, QString(), QString()}};
+    // 0.29 is 28.999… fen in binary: the box value rounds to the nearest fen.
+    QTest::newRow("0.29 stays 29 fen") << QList<double>{3500.29, 0, 0, 0} << false
+        << QList<QStringList>{{u"3,500.29"_s, u"0.01"_s, u"3,500.28"_s, u"3%"_s, u"0"_s}, empty, empty,
+                              {u"3,500.29"_s, u"0.01"_s, u"3,500.28"_s, QString(), QString()}};
+    // The bonus row shows the whole bonus; its tax uses the leftover exemption.
+    QTest::newRow("wage below exemption with bonus and annuity") << QList<double>{3000, 0, 10000, 2000} << false
+        << QList<QStringList>{{u"3,000"_s, u"0"_s, u"3,000"_s, QString(), QString()},
+                              {u"10,000"_s, u"285"_s, u"9,715"_s, u"3%"_s, u"0"_s},
+                              {u"2,000"_s, u"95"_s, u"1,905"_s, u"10%"_s, u"105"_s},
+                              {u"13,000"_s, u"380"_s, u"12,715"_s, QString(), QString()}};
+}
+
+void TestSingleCalcWid::figures()
+{
+    QFETCH(QList<double>, input);
+    QFETCH(bool, foreign);
+    QFETCH(QList<QStringList>, rows);
+    Page page;
+    page.enter(input[0], input[1], input[2], input[3], foreign);
+    for (int r = 0; r < 4; ++r)
+        QCOMPARE(page.row(r), rows[r]);
+    QCOMPARE(page.result()->item(3, 0)->text(), u"总计"_s);
+    QVERIFY(page.widget.memo().startsWith(u"1、月应发工资\n"_s));
+}
+
+void TestSingleCalcWid::memoNeedsCalculation()
+{
+    Page page;
+    QList<UserPrompt::Message> shown;
+    UserPrompt::setMessageHandler([&](QWidget *, const UserPrompt::Message &m) {
+        shown << m;
+        return QMessageBox::Ok;
+    });
+    page.press("memoButton");
+    UserPrompt::setMessageHandler({});
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Warning);
+    QCOMPARE(shown[0].title, u"信息提示"_s);
+    QCOMPARE(shown[0].text, u"查看计算过程前，请先计算薪资的个人所得税。"_s);
+}
+
+void TestSingleCalcWid::memoDialogShowsMemo()
+{
+    Page page;
+    page.enter(0, 0, 0, 0); // even all zeros leave a memo to show
+    QString title;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        title = dialog->windowTitle();
+        text = dialog->findChild<QTextBrowser *>()->toPlainText();
+        QCOMPARE(dialog->size(), QSize(800, 600));
+        dialog->reject();
+    });
+    page.press("memoButton");
+    QCOMPARE(title, u"个税计算过程"_s);
+    QCOMPARE(text, page.widget.memo());
+}
+
+void TestSingleCalcWid::reopenRestoresWithoutRecomputing()
+{
+    Page page;
+    page.enter(12345.67, 1500.5, 30000, 800, true);
+    const QString memo = page.widget.memo();
+    QList<QStringList> rows;
+    for (int r = 0; r < 4; ++r)
+        rows << page.row(r);
+    const QString path = page.history()->pathAt(0);
+    QVERIFY(QFile::exists(path));
+
+    page.enter(1, 2, 3, 4, false);
+    QVERIFY(page.widget.memo() != memo);
+
+    // A second page, as after a restart, opens the saved calculation.
+    Page reopened;
+    QTRY_COMPARE(reopened.history()->rowCount(), 2);
+    QCOMPARE(reopened.history()->pathAt(1), path);
+    const QPoint where = reopened.history()->visualItemRect(reopened.history()->item(1, 0)).center();
+    QTest::mouseClick(reopened.history()->viewport(), Qt::LeftButton, {}, where);
+    QTest::mouseDClick(reopened.history()->viewport(), Qt::LeftButton, {}, where);
+    QCOMPARE(reopened.box("grossWageBox")->value(), 12345.67);
+    QCOMPARE(reopened.box("insuranceBox")->value(), 1500.5);
+    QCOMPARE(reopened.box("bonusBox")->value(), 30000.0);
+    QCOMPARE(reopened.box("annuityBox")->value(), 800.0);
+    QVERIFY(reopened.radio("foreignExemption")->isChecked());
+    QCOMPARE(reopened.widget.memo(), memo);
+    for (int r = 0; r < 4; ++r)
+        QCOMPARE(reopened.row(r), rows[r]);
+    QCOMPARE(reopened.result()->item(0, 0)->text(), u"月应发工资"_s);
+}
+
+void TestSingleCalcWid::thirteenCalculationsKeepTwelve()
+{
+    Page page;
+    QString first;
+    for (int i = 0; i < 13; ++i) {
+        page.enter(4000 + i, 0, 0, 0);
+        if (i == 0)
+            first = page.history()->pathAt(0);
+    }
+    QCOMPARE(page.history()->rowCount(), 12);
+    QCOMPARE(page.history()->item(0, 1)->text(), u"4,012"_s);
+    QCOMPARE(historyFiles().size(), 12);
+    QVERIFY(!QFile::exists(first));
+}
+
+void TestSingleCalcWid::startupListsHistory()
+{
+    {
+        Page page;
+        for (int i = 0; i < 15; ++i)
+            page.enter(5000 + i, 0, 100, 0);
+    }
+    QCOMPARE(historyFiles().size(), 12);
+    Page later;
+    QTRY_COMPARE(later.history()->rowCount(), 12);
+    QCOMPARE(later.history()->item(0, 1)->text(), u"5,014"_s);
+    QCOMPARE(later.history()->item(0, 2)->text(), u"100"_s);
+}
+
+void TestSingleCalcWid::damagedFileChangesNothing()
+{
+    Page page;
+    page.enter(9000, 0, 0, 0);
+    const QString good = page.history()->pathAt(0);
+    QFile file(good);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    const QString memo = page.widget.memo();
+    const QStringList row0 = page.row(0);
+    const QList<QByteArray> damaged{
+        bytes.left(bytes.size() / 2),               // truncated
+        bytes.left(bytes.size() - 8) + QByteArray(8, '\xff'), // cells cut
+        QByteArray(64, '\xff'),                      // absurd counts
+        QByteArray(),
+    };
+    for (const QByteArray &content : damaged) {
+        const QString path = QDir(HistoryFiles::directory()).filePath(u"damaged.sc"_s);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(content);
+        out.close();
+        page.widget.load(path);
+        QCOMPARE(page.box("grossWageBox")->value(), 9000.0);
+        QCOMPARE(page.widget.memo(), memo);
+        QCOMPARE(page.row(0), row0);
+    }
+    page.widget.load(u"/no/such/file.sc"_s);
+    QCOMPARE(page.widget.memo(), memo);
+}
+
+VARO_TEST_MAIN(TestSingleCalcWid)
+#include "tst_singlecalcwid.moc"

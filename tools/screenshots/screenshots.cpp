@@ -1,0 +1,164 @@
+// Renders the real windows of the application, driven as a user would, into
+// the PNG files the user guide shows (help/images/). Runs headless:
+//   QT_QPA_PLATFORM=offscreen screenshots OUTDIR
+
+#include "aboutusdialog.h"
+#include "batchcalcwid.h"
+#include "singlecalcwid.h"
+#include "displaymemodlg.h"
+#include "formuladlg.h"
+#include "kelm.h"
+#include "ktablewidget.h"
+#include "mainmenu.h"
+#include "skinwidget.h"
+#include "titlewidget.h"
+#include "userprompt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QDir g_out;
+
+void save(const QPixmap &pixmap, const QString &name)
+{
+    const QString path = g_out.filePath(name);
+    if (!pixmap.save(path))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    else
+        std::printf("%s %dx%d\n", qPrintable(name), pixmap.width(), pixmap.height());
+}
+
+void settle(int ms = 50)
+{
+    QTest::qWait(ms);
+}
+
+void enterSingle(QWidget *page, double gross, double insurance, double bonus, double annuity)
+{
+    const std::pair<const char16_t *, double> values[] = {
+        {u"grossWageBox", gross}, {u"insuranceBox", insurance}, {u"bonusBox", bonus}, {u"annuityBox", annuity}};
+    for (const auto &[name, value] : values)
+        page->findChild<QDoubleSpinBox *>(QString::fromUtf16(name))->setValue(value);
+    QTest::mouseClick(page->findChild<QPushButton *>(u"calcButton"_s), Qt::LeftButton);
+}
+
+void fillPayroll(BatchCalcWid *page, int rows)
+{
+    static const QString surnames = u"王李张刘陈杨赵黄周吴徐孙胡朱高林何郭马罗"_s;
+    static const QString given = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂"_s;
+    KTableWidget *input = page->inputTable();
+    input->setRows(rows + BatchCalcWid::HeaderRows);
+    for (int i = 0; i < rows; ++i) {
+        const int r = i + BatchCalcWid::HeaderRows;
+        const double gross = 4500 + (i * 7919 % 180) * 100.0;
+        const QString name = QString(surnames[i % surnames.size()]) + given[(i * 7) % given.size()]
+                             + (i % 3 ? QString(given[(i * 11) % given.size()]) : QString());
+        const QString cells[] = {QString::number(1001 + i), name, QString::number(gross, 'f', 2),
+                                 QString::number(gross * 0.105, 'f', 2),
+                                 i % 4 == 0 ? QString::number(gross * 2, 'f', 2) : QString(),
+                                 i % 9 == 0 ? u"500.00"_s : QString()};
+        for (int c = 0; c < 6; ++c) {
+            if (!cells[c].isEmpty())
+                input->setItem(r, c, new QTableWidgetItem(cells[c]));
+        }
+    }
+    page->inputChanged();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: screenshots OUTDIR\n");
+        return 2;
+    }
+    // A fresh home and working folder: no user.ini, no history of the user's.
+    QTemporaryDir sandbox;
+    qputenv("HOME", QFile::encodeName(sandbox.path()));
+    const QString outDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir::setCurrent(sandbox.path());
+    QApplication app(argc, argv);
+    QFont::insertSubstitutions(u"微软雅黑"_s, {u"Noto Sans CJK SC"_s, u"WenQuanYi Micro Hei"_s});
+    QApplication::setFont(QFont(u"微软雅黑"_s, 9));
+    QDir().mkpath(outDir);
+    g_out = QDir(outDir);
+    UserPrompt::setMessageHandler([](QWidget *, const UserPrompt::Message &) { return QMessageBox::Ok; });
+
+    KELM window;
+    window.resize(960, 640);
+    window.showWidget();
+    settle();
+    QWidget *single = window.page(0);
+    enterSingle(single, 6800, 720, 0, 0);
+    enterSingle(single, 9500, 1100, 0, 0);
+    enterSingle(single, 3000, 300, 24000, 0);
+    enterSingle(single, 12000, 1500, 30000, 1000);
+    settle();
+    save(window.grab(), u"main-single.png"_s);
+
+    {
+        auto *singlePage = qobject_cast<SingleCalcWid *>(single);
+        DisplayMemoDlg memo(u"个税计算过程"_s, singlePage ? singlePage->memo() : QString());
+        memo.show();
+        settle();
+        save(memo.grab(), u"memo.png"_s);
+    }
+
+    {
+        // The menu as it opens under the title bar's menu button.
+        MainMenu *menu = window.mainMenu();
+        menu->adjustSize();
+        const QRect strip(window.width() - 480, 0, 480, 260);
+        QPixmap shot = window.grab(strip);
+        QPainter painter(&shot);
+        const QPoint at = QPoint(window.width() - 150, 22) - strip.topLeft();
+        painter.drawPixmap(at, menu->grab());
+        painter.end();
+        save(shot, u"menu.png"_s);
+    }
+
+    window.titleWidget()->turnPage(u"1"_s);
+    auto *batch = qobject_cast<BatchCalcWid *>(window.page(1));
+    fillPayroll(batch, 300);
+    batch->calc();
+    while (batch->dataState() != BatchCalcWid::Calculated)
+        QTest::qWait(5);
+    settle();
+    save(window.grab(), u"batch.png"_s);
+
+    SkinWidget *skins = window.skinWidget();
+    skins->showSkin(u"1"_s);
+    skins->show();
+    settle();
+    save(skins->grab(), u"skins.png"_s);
+    skins->hide();
+
+    {
+        AboutUsDialog about;
+        about.show();
+        settle();
+        save(about.grab(), u"about.png"_s);
+    }
+
+    {
+        FormulaDlg formula({u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s});
+        formula.editor()->setPlainText(u"( E + F ) * 12"_s);
+        formula.show();
+        settle();
+        save(formula.grab(), u"formula.png"_s);
+    }
+    return 0;
+}
