@@ -1,0 +1,55 @@
+#pragma once
+// The record layer of writing a BIFF8 workbook stream: records with their
+// type and length, little-endian fields, BIFF8 strings, and the shared string
+// table split over CONTINUE records the way readers expect.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace workbook {
+
+class BiffWriter
+{
+public:
+    // The most data one record may hold; longer data goes on in CONTINUE
+    // records.
+    static constexpr qsizetype MaxRecordData = 8224;
+
+    void reserve(qsizetype bytes) { m_data.reserve(bytes); }
+    const QByteArray &data() const { return m_data; }
+    qsizetype size() const { return m_data.size(); }
+
+    // Starts a record; end() fills in its length.
+    void begin(quint16 type);
+    void end();
+
+    void u8(quint8 value) { m_data.append(char(value)); }
+    void u16(quint16 value);
+    void u32(quint32 value);
+    void f64(double value);
+    void patchU32(qsizetype at, quint32 value);
+
+    // A string with a character count of lengthBytes (1 or 2) bytes, option
+    // flags and the characters, compressed when every one fits in a byte.
+    // Only for records that never need CONTINUE (the text is short).
+    void unicodeString(const QString &text, int lengthBytes);
+
+    // SST with its CONTINUE records, then EXTSST. total counts the cells that
+    // use the strings.
+    void sharedStrings(const std::vector<QString> &strings, quint32 total);
+
+private:
+    qsizetype room() const { return MaxRecordData - (m_data.size() - m_recordStart - 4); }
+    void chars(const QString &text, qsizetype from, qsizetype count, bool wide);
+
+    QByteArray m_data;
+    qsizetype m_recordStart = -1;
+};
+
+// True when a text needs two bytes a character in a BIFF8 string.
+bool needsWideChars(const QString &text);
+
+} // namespace workbook
