@@ -255,7 +255,8 @@ void XlsWriter::writeFont(int height, bool bold, bool italic, int underline, boo
 {
     m_out.begin(RecFont);
     m_out.u16(quint16(height));
-    m_out.u16(quint16((italic ? 0x02 : 0) | (strikeOut ? 0x08 : 0)));
+    // Bit 0 repeats the weight for readers of older files.
+    m_out.u16(quint16((bold ? 0x01 : 0) | (italic ? 0x02 : 0) | (strikeOut ? 0x08 : 0)));
     m_out.u16(0x7FFF); // automatic colour
     m_out.u16(bold ? 700 : 400);
     m_out.u16(0); // no super- or subscript

@@ -1,9 +1,13 @@
 #include "xlsxwriterbackend.h"
 
 #include "book.h"
+#include "gsfsupport.h"
 
 #include <QFile>
 
+#include <gsf/gsf-infile-zip.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -25,6 +29,66 @@ bool failed(lxw_error result, const QString &what, QString *error)
         return false;
     *error = u"%1：%2"_s.arg(what, describe(result));
     return true;
+}
+
+// True when an XML part ends with the end tag of its root element.
+bool partComplete(GsfInput *part)
+{
+    QByteArray head, tail;
+    guint8 buffer[65536];
+    gsf_off_t left = gsf_input_size(part);
+    while (left > 0) {
+        const gsf_off_t n = std::min<gsf_off_t>(left, sizeof buffer);
+        if (!gsf_input_read(part, size_t(n), buffer))
+            return false;
+        if (head.size() < 1024)
+            head.append(reinterpret_cast<const char *>(buffer), qsizetype(n));
+        tail.append(reinterpret_cast<const char *>(buffer), qsizetype(n));
+        tail = tail.right(512);
+        left -= n;
+    }
+    qsizetype open = head.indexOf('<');
+    while (open >= 0 && open + 1 < head.size() && (head[open + 1] == '?' || head[open + 1] == '!'))
+        open = head.indexOf('<', open + 1);
+    if (open < 0)
+        return false;
+    qsizetype end = open + 1;
+    while (end < head.size() && !QByteArrayView(" \t\r\n/>").contains(head[end]))
+        ++end;
+    const QByteArray root = head.mid(open + 1, end - open - 1);
+    const QByteArray trimmed = tail.trimmed();
+    return trimmed.endsWith("</" + root + '>') || (trimmed.endsWith("/>") && head.count('<') <= 2);
+}
+
+bool packageComplete(GsfInfile *dir)
+{
+    for (int i = 0; i < gsf_infile_num_children(dir); ++i) {
+        GsfInputPtr child(gsf_infile_child_by_index(dir, i));
+        if (!child)
+            return false;
+        if (GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0) {
+            if (!packageComplete(GSF_INFILE(child.get())))
+                return false;
+        } else if (!partComplete(child.get())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// libxlsxwriter writes the parts to temporary files first and does not check
+// those writes: with the temporary folder full it reports success for a
+// package whose parts are cut off. Every part must therefore end with its
+// root element's end tag (and the zip must have its directory, written last).
+bool verifyPackage(const QString &path, QString *error)
+{
+    initGsf();
+    GsfInputPtr input(gsf_input_stdio_new(QFile::encodeName(path).constData(), nullptr));
+    GsfInfilePtr zip(input ? gsf_infile_zip_new(input.get(), nullptr) : nullptr);
+    if (zip && gsf_infile_num_children(zip.get()) > 0 && packageComplete(zip.get()))
+        return true;
+    *error = u"写入 .xlsx 文件失败：文件不完整（磁盘已满？）"_s;
+    return false;
 }
 
 } // namespace
@@ -64,7 +128,7 @@ bool XlsxWriterBackend::write(const QString &path, QString *error)
     const lxw_error closed = workbook_close(workbook);
     if (ok && failed(closed, u"写入 .xlsx 文件失败"_s, error))
         ok = false;
-    return ok;
+    return ok && verifyPackage(path, error);
 }
 
 bool XlsxWriterBackend::addFormats(lxw_workbook *workbook, QString *error)
