@@ -100,8 +100,6 @@ private:
     Format *addFormatInternal();
     Sheet *addSheetInternal(const QString &name);
     quint32 addString(const QString &text);
-    // Writing: one copy of each distinct text, as the .xls string table wants.
-    quint32 addSharedString(const QString &text);
     // Writing reports the fault of the call that failed, not the first one.
     bool writeFail(const QString &message);
 
@@ -114,7 +112,6 @@ private:
     std::vector<std::unique_ptr<Font>> m_fonts;
     std::vector<QString> m_strings;
     QHash<int, QString> m_numFormatCodes;
-    QHash<QString, quint32> m_sharedStrings;
     mutable QHash<const Format *, quint32> m_formatIndex;
 };
 

@@ -65,16 +65,6 @@ quint32 Book::formatIndex(const Format *format) const
     return m_formatIndex.value(format, Sheet::NoFormat);
 }
 
-quint32 Book::addSharedString(const QString &text)
-{
-    const auto it = m_sharedStrings.constFind(text);
-    if (it != m_sharedStrings.constEnd())
-        return *it;
-    const quint32 index = addString(text);
-    m_sharedStrings.insert(text, index);
-    return index;
-}
-
 bool Book::writeFail(const QString &message)
 {
     m_error = message;
@@ -106,7 +96,6 @@ bool Book::save(const QString &path)
 void Book::release()
 {
     clear();
-    m_sharedStrings.clear();
     m_formatIndex.clear();
 }
 
@@ -130,7 +119,7 @@ bool Sheet::writeStr(int row, int col, const QString &text, Format *format)
     cell.col = quint16(col);
     cell.type = quint8(CellType::String);
     cell.xf = xf;
-    cell.str = m_book->addSharedString(text);
+    cell.str = m_book->addString(text);
     addCell(cell);
     m_lastRow = std::max(m_lastRow, row);
     m_lastCol = std::max(m_lastCol, col);

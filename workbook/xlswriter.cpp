@@ -237,10 +237,20 @@ void XlsWriter::writeGlobals(std::vector<qsizetype> *sheetOffsetFields)
         m_out.end();
     }
 
+    // The table holds each distinct text once; cells point at it.
     std::vector<QString> strings;
-    strings.reserve(std::size_t(m_book.stringCount()));
-    for (int i = 0; i < m_book.stringCount(); ++i)
-        strings.push_back(m_book.string(quint32(i)));
+    QHash<QStringView, quint32> seen;
+    seen.reserve(m_book.stringCount());
+    m_sstIndex.resize(std::size_t(m_book.stringCount()));
+    for (int i = 0; i < m_book.stringCount(); ++i) {
+        const QString &text = m_book.string(quint32(i));
+        quint32 &slot = seen[QStringView(text)]; // position in the table + 1
+        if (slot == 0) {
+            strings.push_back(text);
+            slot = quint32(strings.size());
+        }
+        m_sstIndex[std::size_t(i)] = slot - 1;
+    }
     quint32 uses = 0;
     for (int s = 0; s < m_book.sheetCount(); ++s) {
         for (const Sheet::Cell &c : m_book.getSheet(s)->cells())
@@ -444,7 +454,7 @@ void XlsWriter::writeCells(const Sheet &sheet)
                 m_out.u16(quint16(c.row));
                 m_out.u16(c.col);
                 m_out.u16(cellXf(c.xf));
-                m_out.u32(c.str);
+                m_out.u32(m_sstIndex[c.str]);
                 break;
             case CellType::Number:
                 m_out.begin(RecNumber);

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QString>
 
+#include <vector>
+
 namespace workbook {
 
 class Book;
@@ -52,6 +54,7 @@ private:
     const Book &m_book;
     BiffWriter m_out;
     QHash<const Font *, int> m_fontIndex;
+    std::vector<quint32> m_sstIndex; // by the book's string index
 };
 
 } // namespace workbook

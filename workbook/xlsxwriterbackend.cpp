@@ -266,10 +266,15 @@ bool XlsxWriterBackend::writeCell(lxw_worksheet *worksheet, const Sheet &sheet, 
     lxw_format *f = format(c.xf);
     lxw_error result = LXW_NO_ERROR;
     switch (CellType(c.type)) {
-    case CellType::String:
+    case CellType::String: {
         // An empty text becomes a blank cell: .xlsx files have no empty strings.
-        result = worksheet_write_string(worksheet, row, col, m_book.string(c.str).toUtf8().constData(), f);
+        const QString &text = m_book.string(c.str);
+        m_utf8.resize(m_encoder.requiredSpace(text.size()) + 1);
+        char *end = m_encoder.appendToBuffer(m_utf8.data(), text);
+        *end = '\0';
+        result = worksheet_write_string(worksheet, row, col, m_utf8.constData(), f);
         break;
+    }
     case CellType::Number:
         result = worksheet_write_number(worksheet, row, col, c.num, f);
         break;

@@ -5,7 +5,9 @@
 //
 // Book → XlsxWriterBackend::write → libxlsxwriter → zip file
 
+#include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 
 #include <vector>
 
@@ -37,6 +39,9 @@ private:
 
     const Book &m_book;
     std::vector<lxw_format *> m_formats;
+    // Each text's UTF-8 goes through one buffer instead of an allocation a cell.
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    QByteArray m_utf8;
 };
 
 } // namespace workbook
