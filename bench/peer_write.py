@@ -9,6 +9,7 @@ widths and formats as bench_workbookwrite, then prints
 import resource
 import sys
 import time
+from copy import copy
 
 COLUMNS = 23
 GROUPS = [(0, 1, "基本信息"), (2, 8, "月应发工资"), (9, 14, "三险一金"), (15, 18, "年终奖金"), (19, 22, "企业年金")]
@@ -88,14 +89,23 @@ def write_xlsx(rows, path):
     header_fill = PatternFill("solid", fgColor="808080")
     total_fill = PatternFill("solid", fgColor="666699")
 
+    templates = {}
+
     def cell(value, font, align, with_border=True, fill=None):
+        # Styles are registered once and copied, the fastest way openpyxl
+        # offers to give many cells the same format.
+        key = (id(font), id(align), with_border, id(fill))
+        if key not in templates:
+            t = WriteOnlyCell(sheet)
+            t.font = font
+            t.alignment = align
+            if with_border:
+                t.border = border
+            if fill is not None:
+                t.fill = fill
+            templates[key] = t
         c = WriteOnlyCell(sheet, value=value)
-        c.font = font
-        c.alignment = align
-        if with_border:
-            c.border = border
-        if fill is not None:
-            c.fill = fill
+        c._style = copy(templates[key]._style)
         return c
 
     for first, _, _ in GROUPS:

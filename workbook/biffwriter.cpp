@@ -20,14 +20,14 @@ bool needsWideChars(const QString &text)
 
 void BiffWriter::begin(quint16 type)
 {
-    m_recordStart = m_data.size();
+    m_recordStart = m_size;
     u16(type);
     u16(0);
 }
 
 void BiffWriter::end()
 {
-    const qsizetype length = m_data.size() - m_recordStart - 4;
+    const qsizetype length = m_size - m_recordStart - 4;
     Q_ASSERT(length <= MaxRecordData);
     qToLittleEndian(quint16(length), m_data.data() + m_recordStart + 2);
     m_recordStart = -1;
@@ -35,25 +35,19 @@ void BiffWriter::end()
 
 void BiffWriter::u16(quint16 value)
 {
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    m_data.append(bytes, 2);
+    qToLittleEndian(value, grow(2));
 }
 
 void BiffWriter::u32(quint32 value)
 {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    m_data.append(bytes, 4);
+    qToLittleEndian(value, grow(4));
 }
 
 void BiffWriter::f64(double value)
 {
     quint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    char bytes[8];
-    qToLittleEndian(bits, bytes);
-    m_data.append(bytes, 8);
+    qToLittleEndian(bits, grow(8));
 }
 
 void BiffWriter::patchU32(qsizetype at, quint32 value)
@@ -63,9 +57,7 @@ void BiffWriter::patchU32(qsizetype at, quint32 value)
 
 void BiffWriter::chars(const QString &text, qsizetype from, qsizetype count, bool wide)
 {
-    const qsizetype at = m_data.size();
-    m_data.resize(at + count * (wide ? 2 : 1));
-    char *out = m_data.data() + at;
+    char *out = grow(count * (wide ? 2 : 1));
     const QChar *in = text.constData() + from;
     for (qsizetype i = 0; i < count; ++i) {
         const char16_t c = in[i].unicode();
@@ -114,7 +106,7 @@ void BiffWriter::sharedStrings(const std::vector<QString> &strings, quint32 tota
             begin(RecordContinue);
         }
         if (i % perBucket == 0)
-            buckets.push_back({quint32(m_data.size()), quint16(m_data.size() - m_recordStart)});
+            buckets.push_back({quint32(m_size), quint16(m_size - m_recordStart)});
         u16(quint16(text.size()));
         u8(wide ? 1 : 0);
         qsizetype done = 0;

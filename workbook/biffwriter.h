@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <vector>
 
 namespace workbook {
@@ -18,15 +19,14 @@ public:
     // records.
     static constexpr qsizetype MaxRecordData = 8224;
 
-    void reserve(qsizetype bytes) { m_data.reserve(bytes); }
-    const QByteArray &data() const { return m_data; }
-    qsizetype size() const { return m_data.size(); }
+    const char *data() const { return m_data.constData(); }
+    qsizetype size() const { return m_size; }
 
     // Starts a record; end() fills in its length.
     void begin(quint16 type);
     void end();
 
-    void u8(quint8 value) { m_data.append(char(value)); }
+    void u8(quint8 value) { *grow(1) = char(value); }
     void u16(quint16 value);
     void u32(quint32 value);
     void f64(double value);
@@ -42,10 +42,21 @@ public:
     void sharedStrings(const std::vector<QString> &strings, quint32 total);
 
 private:
-    qsizetype room() const { return MaxRecordData - (m_data.size() - m_recordStart - 4); }
+    qsizetype room() const { return MaxRecordData - (m_size - m_recordStart - 4); }
     void chars(const QString &text, qsizetype from, qsizetype count, bool wide);
+    // Room for count more bytes at the end; a million cells make millions of
+    // small fields, so the buffer grows by doubling and is filled in place.
+    char *grow(qsizetype count)
+    {
+        if (m_size + count > m_data.size())
+            m_data.resize(std::max(m_data.size() * 2, m_size + count + 65536));
+        char *at = m_data.data() + m_size;
+        m_size += count;
+        return at;
+    }
 
-    QByteArray m_data;
+    QByteArray m_data; // bytes beyond m_size are spare room
+    qsizetype m_size = 0;
     qsizetype m_recordStart = -1;
 };
 

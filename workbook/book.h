@@ -70,7 +70,6 @@ public:
 
     // The string of a cell, by the index its Sheet::Cell holds.
     const QString &string(quint32 index) const { return m_strings[index]; }
-    int stringCount() const { return int(m_strings.size()); }
 
     // Writing. A new font or format is a copy of init when one is given;
     // they and the sheets belong to the book. Null (false for save) on

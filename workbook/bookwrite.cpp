@@ -80,7 +80,7 @@ bool Book::save(const QString &path)
     bool ok = false;
     if (m_kind == Kind::Xls) {
         XlsWriter writer(*this);
-        ok = writer.check(&error)
+        ok = writer.prepare(&error)
              && saveAtomically(path, [&](const QString &tempPath, QString *e) { return writer.write(tempPath, e); },
                                &error);
     } else {

@@ -55,7 +55,7 @@ const quint8 AutoColor = 64;
 
 } // namespace
 
-bool XlsWriter::check(QString *error) const
+bool XlsWriter::prepare(QString *error)
 {
     for (int s = 0; s < m_book.sheetCount(); ++s) {
         const Sheet *sheet = m_book.getSheet(s);
@@ -95,16 +95,80 @@ bool XlsWriter::check(QString *error) const
         *error = u"工作簿有 %1 种字体，超过了 .xls 文件的上限 %2 种"_s.arg(m_book.fontCount()).arg(MaxFonts);
         return false;
     }
-    for (int i = 0; i < m_book.stringCount(); ++i) {
-        if (m_book.string(quint32(i)).size() > Sheet::MaxTextLength) {
-            *error = u"有一个单元格的文字超过 %1 个字符，.xls 文件存不下"_s.arg(Sheet::MaxTextLength);
-            return false;
-        }
-    }
     for (int i = 0; i < m_book.fontCount(); ++i) {
         if (m_book.font(i)->name().size() > 255) {
             *error = u"字体名称太长：%1"_s.arg(m_book.font(i)->name().left(40));
             return false;
+        }
+    }
+    return collectStrings(error);
+}
+
+namespace {
+
+quint32 textHash(QStringView text)
+{
+    // FNV-1a over the UTF-16 units, then a final mix for the table's low bits.
+    quint32 h = 2166136261u;
+    for (QChar c : text)
+        h = (h ^ c.unicode()) * 16777619u;
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    return h;
+}
+
+} // namespace
+
+// The string table holds each distinct text once, in the order the cells
+// first use them; cells point at it through m_sstIndex. A payroll has more
+// than a million texts, so the table is found through an open-addressing
+// hash of its own rather than a general-purpose map.
+bool XlsWriter::collectStrings(QString *error)
+{
+    constexpr quint32 Unseen = 0xFFFFFFFFu;
+    std::size_t uses = 0;
+    quint32 maxIndex = 0;
+    for (int s = 0; s < m_book.sheetCount(); ++s) {
+        for (const Sheet::Cell &c : m_book.getSheet(s)->cells()) {
+            if (c.type == quint8(CellType::String)) {
+                ++uses;
+                maxIndex = std::max<quint32>(maxIndex, c.str);
+            }
+        }
+    }
+    m_stringUses = quint32(uses);
+    m_sstIndex.assign(uses ? std::size_t(maxIndex) + 1 : 0, Unseen);
+    m_strings.reserve(uses);
+    std::size_t capacity = 16;
+    while (capacity < uses * 2)
+        capacity *= 2;
+    struct Slot
+    {
+        quint32 hash;
+        quint32 entry; // position in m_strings, Unseen when free
+    };
+    std::vector<Slot> table(capacity, Slot{0, Unseen});
+    const std::size_t mask = capacity - 1;
+
+    for (int s = 0; s < m_book.sheetCount(); ++s) {
+        for (const Sheet::Cell &c : m_book.getSheet(s)->cells()) {
+            if (c.type != quint8(CellType::String) || m_sstIndex[c.str] != Unseen)
+                continue;
+            const QString text = m_book.string(c.str);
+            if (text.size() > Sheet::MaxTextLength) {
+                *error = u"有一个单元格的文字超过 %1 个字符，.xls 文件存不下"_s.arg(Sheet::MaxTextLength);
+                return false;
+            }
+            const quint32 hash = textHash(text);
+            std::size_t i = hash & mask;
+            while (table[i].entry != Unseen && (table[i].hash != hash || m_strings[table[i].entry] != text))
+                i = (i + 1) & mask;
+            if (table[i].entry == Unseen) {
+                table[i] = {hash, quint32(m_strings.size())};
+                m_strings.push_back(text);
+            }
+            m_sstIndex[c.str] = table[i].entry;
         }
     }
     return true;
@@ -144,8 +208,7 @@ bool XlsWriter::write(const QString &path, QString *error)
     GsfOutput *stream = ole ? gsf_outfile_new_child(ole, "Workbook", FALSE) : nullptr;
     bool ok = stream != nullptr;
     if (ok) {
-        const QByteArray &data = m_out.data();
-        ok = gsf_output_write(stream, gsize(data.size()), reinterpret_cast<const guint8 *>(data.constData()));
+        ok = gsf_output_write(stream, gsize(m_out.size()), reinterpret_cast<const guint8 *>(m_out.data()));
         ok = gsf_output_close(stream) && ok;
     }
     if (stream)
@@ -187,7 +250,6 @@ void XlsWriter::writeEof()
 
 void XlsWriter::writeGlobals(std::vector<qsizetype> *sheetOffsetFields)
 {
-    m_out.reserve(1 << 20);
     writeBof(0x0005);
 
     m_out.begin(RecCodePage); // CODEPAGE: every string is Unicode
@@ -237,26 +299,7 @@ void XlsWriter::writeGlobals(std::vector<qsizetype> *sheetOffsetFields)
         m_out.end();
     }
 
-    // The table holds each distinct text once; cells point at it.
-    std::vector<QString> strings;
-    QHash<QStringView, quint32> seen;
-    seen.reserve(m_book.stringCount());
-    m_sstIndex.resize(std::size_t(m_book.stringCount()));
-    for (int i = 0; i < m_book.stringCount(); ++i) {
-        const QString &text = m_book.string(quint32(i));
-        quint32 &slot = seen[QStringView(text)]; // position in the table + 1
-        if (slot == 0) {
-            strings.push_back(text);
-            slot = quint32(strings.size());
-        }
-        m_sstIndex[std::size_t(i)] = slot - 1;
-    }
-    quint32 uses = 0;
-    for (int s = 0; s < m_book.sheetCount(); ++s) {
-        for (const Sheet::Cell &c : m_book.getSheet(s)->cells())
-            uses += c.type == quint8(CellType::String) ? 1 : 0;
-    }
-    m_out.sharedStrings(strings, uses);
+    m_out.sharedStrings(m_strings, m_stringUses);
     writeEof();
 }
 

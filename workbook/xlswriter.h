@@ -24,8 +24,9 @@ public:
     explicit XlsWriter(const Book &book) : m_book(book) { }
 
     // False, with a message naming the limit, when the book holds more than
-    // an .xls file can: nothing is ever cut off silently.
-    bool check(QString *error) const;
+    // an .xls file can: nothing is ever cut off silently. Then gathers the
+    // string table.
+    bool prepare(QString *error);
     // Writes the whole file to path.
     bool write(const QString &path, QString *error);
 
@@ -36,6 +37,7 @@ public:
     static constexpr int MaxFonts = 500;
 
 private:
+    bool collectStrings(QString *error);
     void writeGlobals(std::vector<qsizetype> *sheetOffsetFields);
     void writeFont(int height, bool bold, bool italic, int underline, bool strikeOut, const QString &name);
     void writeNumberFormats();
@@ -54,7 +56,9 @@ private:
     const Book &m_book;
     BiffWriter m_out;
     QHash<const Font *, int> m_fontIndex;
-    std::vector<quint32> m_sstIndex; // by the book's string index
+    std::vector<QString> m_strings; // the string table
+    std::vector<quint32> m_sstIndex; // table position by the book's string index
+    quint32 m_stringUses = 0;
 };
 
 } // namespace workbook

@@ -268,7 +268,7 @@ bool XlsxWriterBackend::writeCell(lxw_worksheet *worksheet, const Sheet &sheet, 
     switch (CellType(c.type)) {
     case CellType::String: {
         // An empty text becomes a blank cell: .xlsx files have no empty strings.
-        const QString &text = m_book.string(c.str);
+        const QString text = m_book.string(c.str);
         m_utf8.resize(m_encoder.requiredSpace(text.size()) + 1);
         char *end = m_encoder.appendToBuffer(m_utf8.data(), text);
         *end = '\0';
