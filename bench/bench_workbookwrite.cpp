@@ -39,21 +39,31 @@ const Group Groups[] = {{0, 1, u"基本信息"}, {2, 8, u"月应发工资"}, {9,
                         {15, 18, u"年终奖金"}, {19, 22, u"企业年金"}};
 const QString Peer = QStringLiteral(VARO_SOURCE_DIR "/bench/peer_write.py");
 
-// The same texts peer_write.py writes.
+// The same texts peer_write.py writes, made cheaply: the export has its
+// texts ready, so making them should not weigh on what is measured.
 QString money(qint64 fen)
 {
-    QString yuan = QString::number(fen / 100);
-    for (qsizetype i = yuan.size() - 3; i > 0; i -= 3)
-        yuan.insert(i, u',');
-    return u"%1.%2"_s.arg(yuan).arg(fen % 100, 2, 10, QChar(u'0'));
+    char digits[32];
+    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(fen / 100));
+    char out[48];
+    int o = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out[o++] = ',';
+        out[o++] = digits[i];
+    }
+    o += std::snprintf(out + o, sizeof out - std::size_t(o), ".%02lld", static_cast<long long>(fen % 100));
+    return QString::fromLatin1(out, o);
 }
 
 QString cellText(qint64 row, int col)
 {
-    if (col == 0)
-        return u"%1"_s.arg(row + 1, 6, 10, QChar(u'0'));
+    if (col == 0) {
+        char code[16];
+        return QString::fromLatin1(code, std::snprintf(code, sizeof code, "%06lld", static_cast<long long>(row + 1)));
+    }
     if (col == 1)
-        return u"职员%1号"_s.arg(row % 997);
+        return u"职员"_s + QString::number(row % 997) + u'号';
     return money(((row + 1) * 2654435761LL + col * 40503LL) % 100000000LL);
 }
 

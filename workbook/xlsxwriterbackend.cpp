@@ -9,10 +9,35 @@
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 #include <algorithm>
 
+#include <dlfcn.h>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+// Set while this thread writes a package.
+thread_local bool fastDeflate = false;
+} // namespace
+
+// libxlsxwriter compresses every part at zlib's default level, which spends
+// three times as long as the fastest level for a file a fifth smaller; on a
+// payroll of 200,000 rows that is most of the time the save takes. Its zip
+// code asks zlib through this function, so while a package is written the
+// default level is swapped for the fastest one; other callers are untouched.
+extern "C" int deflateInit2_(z_streamp stream, int level, int method, int windowBits, int memLevel, int strategy,
+                             const char *version, int streamSize)
+{
+    using Init = int (*)(z_streamp, int, int, int, int, int, const char *, int);
+    static const Init zlibInit = reinterpret_cast<Init>(dlsym(RTLD_NEXT, "deflateInit2_"));
+    if (!zlibInit)
+        return Z_VERSION_ERROR;
+    if (fastDeflate && level == Z_DEFAULT_COMPRESSION)
+        level = Z_BEST_SPEED;
+    return zlibInit(stream, level, method, windowBits, memLevel, strategy, version, streamSize);
+}
 
 namespace workbook {
 
@@ -125,7 +150,9 @@ bool XlsxWriterBackend::write(const QString &path, QString *error)
     for (int s = 0; ok && s < m_book.sheetCount(); ++s)
         ok = writeSheet(workbook, *m_book.getSheet(s), rowByRow, error);
     // Closing writes the file and frees the workbook, also after a failure.
+    fastDeflate = true;
     const lxw_error closed = workbook_close(workbook);
+    fastDeflate = false;
     if (ok && failed(closed, u"写入 .xlsx 文件失败"_s, error))
         ok = false;
     return ok && verifyPackage(path, error);
