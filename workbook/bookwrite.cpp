@@ -74,6 +74,8 @@ bool Book::writeFail(const QString &message)
 bool Book::save(const QString &path)
 {
     m_error.clear();
+    if (m_sheets.empty())
+        return writeFail(u"工作簿没有工作表"_s);
     for (const auto &sheet : m_sheets)
         sheet->finish();
     QString error;

@@ -141,7 +141,7 @@ bool XlsWriter::collectStrings(QString *error)
     m_sstIndex.assign(uses ? std::size_t(maxIndex) + 1 : 0, Unseen);
     m_strings.reserve(uses);
     std::size_t capacity = 16;
-    while (capacity < uses * 2)
+    while (capacity < uses + uses / 2) // at most two thirds full: small enough to stay in the cache
         capacity *= 2;
     struct Slot
     {

@@ -3,6 +3,7 @@
 // our own reader; plus the limits of .xls and saves that fail without harm.
 
 #include "book.h"
+#include "celltext.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -223,7 +224,10 @@ private Q_SLOTS:
     void ourReaderReadsItBack_data();
     void ourReaderReadsItBack();
     void libreOfficeSeesTheTexts();
+    void largeXlsxWrittenRowByRow_data();
     void largeXlsxWrittenRowByRow();
+    void convertedWorkbooksReadBack_data();
+    void convertedWorkbooksReadBack();
     void xlsRefusesWhatItCannotHold_data();
     void xlsRefusesWhatItCannotHold();
     void failedSaveKeepsOldFile_data();
@@ -410,11 +414,20 @@ void TestWorkbookWrite::libreOfficeSeesTheTexts()
     }
 }
 
+void TestWorkbookWrite::largeXlsxWrittenRowByRow_data()
+{
+    QTest::addColumn<int>("mergedRows");
+    QTest::newRow("merges within one row: row by row") << 1;
+    // The library cannot go back to a row, so such a book is kept whole.
+    QTest::newRow("a merge over two rows: whole sheet") << 2;
+}
+
 void TestWorkbookWrite::largeXlsxWrittenRowByRow()
 {
     // Enough cells for the library's constant-memory mode, with merged
     // group titles on rows written before and after many others.
-    const QString path = m_dir.filePath(u"large.xlsx"_s);
+    QFETCH(int, mergedRows);
+    const QString path = m_dir.filePath(u"large%1.xlsx"_s.arg(mergedRows));
     auto book = createBook(path);
     Format *bold = book->addFormat();
     Font *font = book->addFont();
@@ -423,7 +436,7 @@ void TestWorkbookWrite::largeXlsxWrittenRowByRow()
     Sheet *sheet = book->addSheet(u"kelm"_s);
     const int rows = 5000, cols = 21;
     QVERIFY(sheet->writeStr(0, 0, u"标题"_s, bold));
-    QVERIFY(sheet->setMerge(0, 0, 0, cols - 1));
+    QVERIFY(sheet->setMerge(0, mergedRows - 1, 0, cols - 1));
     for (int r = 1; r < rows; ++r) {
         for (int c = 0; c < cols; ++c)
             QVERIFY(sheet->writeStr(r, c, u"%1-%2"_s.arg(r).arg(c)));
@@ -442,9 +455,69 @@ void TestWorkbookWrite::largeXlsxWrittenRowByRow()
     }
     QCOMPARE(texts.value(cellKey(0, 0)), u"标题"_s);
     QCOMPARE(texts.value(cellKey(rows, 3)), u"总计"_s);
-    for (int r = 1; r < rows; ++r) {
+    for (int r = mergedRows; r < rows; ++r) {
         for (int c = 0; c < cols; ++c)
             QCOMPARE(texts.value(cellKey(r, c)), u"%1-%2"_s.arg(r).arg(c));
+    }
+}
+
+void TestWorkbookWrite::convertedWorkbooksReadBack_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("suffix");
+    // Workbooks other programs wrote (xlwt, openpyxl, LibreOffice, Excel 95).
+    for (const char *fixture : {"layout.xls", "layout.xlsx", "long_sst_lo.xls", "number_formats.xlsx",
+                                "excel95_gbk.xls", "cell_types.xls", "dates_1904.xlsx", "strict.xlsx"}) {
+        for (const char *suffix : {"xls", "xlsx"})
+            QTest::addRow("%s to %s", fixture, suffix) << QString::fromLatin1(fixture) << QString::fromLatin1(suffix);
+    }
+}
+
+void TestWorkbookWrite::convertedWorkbooksReadBack()
+{
+    // workbook-convert writes every cell as the text it shows; the peers
+    // must read the same texts and merged areas back.
+    QFETCH(QString, fixture);
+    QFETCH(QString, suffix);
+    const QString source = QStringLiteral(FIXTURES_DIR "/") + fixture;
+    const QString target = m_dir.filePath(u"converted-%1.%2"_s.arg(fixture, suffix));
+    QProcess convert;
+    convert.start(QStringLiteral(WORKBOOK_CONVERT), {source, target});
+    QVERIFY(convert.waitForFinished(60000));
+    QVERIFY2(convert.exitCode() == 0, convert.readAllStandardError().constData());
+
+    auto book = createBook(source);
+    QVERIFY(book->load(source));
+    const QJsonArray sheets = peerRead(target).value(u"sheets"_s).toArray();
+    QCOMPARE(sheets.size(), book->sheetCount());
+    for (int s = 0; s < book->sheetCount(); ++s) {
+        const Sheet *sheet = book->getSheet(s);
+        const QJsonObject read = sheets[s].toObject();
+        QCOMPARE(read.value(u"name"_s).toString(), sheet->name());
+        QHash<QString, QString> texts;
+        for (const QJsonValue &v : read.value(u"cells"_s).toArray()) {
+            const QJsonObject c = v.toObject();
+            if (!c.value(u"text"_s).toString().isEmpty())
+                texts.insert(cellKey(c.value(u"r"_s).toInt(), c.value(u"c"_s).toInt()), c.value(u"text"_s).toString());
+        }
+        CellConverter converter(*book);
+        int expected = 0;
+        for (const Sheet::Cell &cell : sheet->cells()) {
+            const QString text = converter.convert(*sheet, int(cell.row), int(cell.col)).text;
+            if (text.isEmpty())
+                continue;
+            ++expected;
+            QCOMPARE(texts.value(cellKey(int(cell.row), int(cell.col))), text);
+        }
+        QCOMPARE(texts.size(), expected);
+        QSet<QString> merges, readMerges;
+        for (const Sheet::Merge &m : sheet->merges())
+            merges.insert(u"%1:%2:%3:%4"_s.arg(m.rowFirst).arg(m.rowLast).arg(m.colFirst).arg(m.colLast));
+        for (const QJsonValue &v : read.value(u"merges"_s).toArray()) {
+            const QJsonArray m = v.toArray();
+            readMerges.insert(u"%1:%2:%3:%4"_s.arg(m[0].toInt()).arg(m[1].toInt()).arg(m[2].toInt()).arg(m[3].toInt()));
+        }
+        QCOMPARE(readMerges, merges);
     }
 }
 
@@ -600,6 +673,11 @@ void TestWorkbookWrite::refusesBadArguments()
     Font *font = book->addFont();
     font->setSize(0);
     QCOMPARE(font->size(), 10);
+
+    // A workbook needs a sheet; nothing is created without one.
+    const QString empty = m_dir.filePath(u"empty.xls"_s);
+    QVERIFY(!createBook(empty)->save(empty));
+    QVERIFY(!QFile::exists(empty));
 }
 
 VARO_TEST_CORE_MAIN(TestWorkbookWrite)
