@@ -1,5 +1,6 @@
 #pragma once
-// A workbook: the one way the application reads and writes Excel files. createBook() picks the kind from the file name; load() reads
+// A workbook: the one way the application reads and writes Excel
+// files. createBook() picks the kind from the file name; load() reads
 // .xls (BIFF8 and BIFF5/7 in an OLE2 compound file) and .xlsx (Office Open
 // XML in a zip), trusting the file's content over its name. The book owns its
 // sheets, formats and fonts; they live as long as the book.

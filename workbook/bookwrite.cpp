@@ -20,6 +20,11 @@ Font *Book::addFont(Font *init)
 
 Format *Book::addFormat(Format *init)
 {
+    // Cells keep a format by its index, and one index value means "none".
+    if (quint64(m_formats.size()) + 1 >= quint64(Sheet::NoFormat)) {
+        writeFail(u"单元格格式太多"_s);
+        return nullptr;
+    }
     Format *format = addFormatInternal();
     if (init)
         *format = *init;

@@ -390,6 +390,15 @@ void XlsWriter::writeCellXf(const Format *format)
     m_out.end();
 }
 
+// The start every cell record shares: row, column and XF.
+void XlsWriter::beginCell(quint16 type, const Sheet::Cell &cell)
+{
+    m_out.begin(type);
+    m_out.u16(quint16(cell.row));
+    m_out.u16(cell.col);
+    m_out.u16(cellXf(cell.xf));
+}
+
 quint16 XlsWriter::cellXf(quint32 format) const
 {
     return format == Sheet::NoFormat ? DefaultCellXf : quint16(FirstBookXf + format);
@@ -493,34 +502,22 @@ void XlsWriter::writeCells(const Sheet &sheet)
             const Sheet::Cell &c = cells[i];
             switch (CellType(c.type)) {
             case CellType::String:
-                m_out.begin(RecLabelSst); // LABELSST: a string of the table
-                m_out.u16(quint16(c.row));
-                m_out.u16(c.col);
-                m_out.u16(cellXf(c.xf));
+                beginCell(RecLabelSst, c); // LABELSST: a string of the table
                 m_out.u32(m_sstIndex[c.str]);
                 break;
             case CellType::Number:
-                m_out.begin(RecNumber);
-                m_out.u16(quint16(c.row));
-                m_out.u16(c.col);
-                m_out.u16(cellXf(c.xf));
+                beginCell(RecNumber, c);
                 m_out.f64(c.num);
                 break;
             case CellType::Boolean:
             case CellType::Error:
-                m_out.begin(RecBoolErr);
-                m_out.u16(quint16(c.row));
-                m_out.u16(c.col);
-                m_out.u16(cellXf(c.xf));
+                beginCell(RecBoolErr, c);
                 m_out.u8(c.small);
                 m_out.u8(c.type == quint8(CellType::Error) ? 1 : 0);
                 break;
             case CellType::Empty:
             case CellType::Blank:
-                m_out.begin(RecBlank);
-                m_out.u16(quint16(c.row));
-                m_out.u16(c.col);
-                m_out.u16(cellXf(c.xf));
+                beginCell(RecBlank, c);
                 break;
             }
             m_out.end();

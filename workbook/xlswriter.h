@@ -5,6 +5,7 @@
 // Book → XlsWriter::check → XlsWriter::write → BiffWriter records → OLE2 file
 
 #include "biffwriter.h"
+#include "sheet.h"
 
 #include <QHash>
 #include <QString>
@@ -16,7 +17,6 @@ namespace workbook {
 class Book;
 class Font;
 class Format;
-class Sheet;
 
 class XlsWriter
 {
@@ -51,6 +51,7 @@ private:
     void writeMerges(const Sheet &sheet);
     void writeBof(quint16 kind);
     void writeEof();
+    void beginCell(quint16 type, const Sheet::Cell &cell);
     quint16 cellXf(quint32 format) const;
 
     const Book &m_book;

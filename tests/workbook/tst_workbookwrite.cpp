@@ -168,8 +168,24 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-// A small workbook over an existing file's place: refused or failed saves
-// must leave that file as it was and no temporary file behind.
+// Rows "xls" and "xlsx" of a test that runs for both kinds of file.
+void addKindRows(const QString &base)
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("xls") << base + u".xls"_s;
+    QTest::newRow("xlsx") << base + u".xlsx"_s;
+}
+
+// An earlier export where the new one goes: refused or failed saves must
+// leave it as it was and no temporary file behind.
+const QByteArray OldContent = "an earlier export";
+
+bool writeOldFile(const QString &path)
+{
+    QFile old(path);
+    return old.open(QIODevice::WriteOnly) && old.write(OldContent) == OldContent.size();
+}
+
 QStringList folderEntries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -273,9 +289,7 @@ QString TestWorkbookWrite::writeResultBook(const QString &name, ResultBook *expe
 
 void TestWorkbookWrite::peerReadersSeeWhatWasWritten_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("xls") << u"result.xls"_s;
-    QTest::newRow("xlsx") << u"result.xlsx"_s;
+    addKindRows(u"result"_s);
     QTest::newRow("upper-case XLSX suffix") << u"result-upper.XLSX"_s;
 }
 
@@ -355,9 +369,7 @@ void TestWorkbookWrite::peerReadersSeeWhatWasWritten()
 
 void TestWorkbookWrite::ourReaderReadsItBack_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("xls") << u"ours.xls"_s;
-    QTest::newRow("xlsx") << u"ours.xlsx"_s;
+    addKindRows(u"ours"_s);
 }
 
 void TestWorkbookWrite::ourReaderReadsItBack()
@@ -540,11 +552,7 @@ void TestWorkbookWrite::xlsRefusesWhatItCannotHold()
     QFETCH(QString, limit);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"big.xls"_s);
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an earlier export");
-    }
+    QVERIFY(writeOldFile(path));
     auto book = createBook(path);
     Sheet *sheet = book->addSheet(u"kelm"_s);
     QVERIFY(sheet->writeStr(0, 0, u"a"_s));
@@ -556,15 +564,13 @@ void TestWorkbookWrite::xlsRefusesWhatItCannotHold()
     QVERIFY(!book->save(path));
     QVERIFY2(book->errorMessage().contains(limit), qPrintable(book->errorMessage()));
     QVERIFY(book->errorMessage().contains(u".xlsx"_s));
-    QCOMPARE(fileHash(path), QCryptographicHash::hash("an earlier export", QCryptographicHash::Sha256));
+    QCOMPARE(fileHash(path), QCryptographicHash::hash(OldContent, QCryptographicHash::Sha256));
     QCOMPARE(folderEntries(dir.path()), QStringList{u"big.xls"_s});
 }
 
 void TestWorkbookWrite::failedSaveKeepsOldFile_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("xls") << u"old.xls"_s;
-    QTest::newRow("xlsx") << u"old.xlsx"_s;
+    addKindRows(u"old"_s);
 }
 
 void TestWorkbookWrite::failedSaveKeepsOldFile()
@@ -575,11 +581,7 @@ void TestWorkbookWrite::failedSaveKeepsOldFile()
     QFETCH(QString, name);
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an earlier export");
-    }
+    QVERIFY(writeOldFile(path));
     auto book = createBook(path);
     Sheet *sheet = book->addSheet(u"kelm"_s);
     QRandomGenerator random(5);
@@ -598,7 +600,7 @@ void TestWorkbookWrite::failedSaveKeepsOldFile()
     std::signal(SIGXFSZ, oldHandler);
     QVERIFY(!ok);
     QVERIFY(!book->errorMessage().isEmpty());
-    QCOMPARE(fileHash(path), QCryptographicHash::hash("an earlier export", QCryptographicHash::Sha256));
+    QCOMPARE(fileHash(path), QCryptographicHash::hash(OldContent, QCryptographicHash::Sha256));
     QCOMPARE(folderEntries(dir.path()), QStringList{name});
 
     // Without the limit the same book replaces the file.
@@ -616,11 +618,7 @@ void TestWorkbookWrite::readOnlyFolderKeepsOldFile()
         QSKIP("the superuser writes into read-only folders; failedSaveKeepsOldFile covers the failure");
     QTemporaryDir dir;
     const QString path = dir.filePath(u"old.xls"_s);
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("an earlier export");
-    }
+    QVERIFY(writeOldFile(path));
     QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     auto book = createBook(path);
     QVERIFY(book->addSheet(u"kelm"_s)->writeStr(0, 0, u"新"_s));
@@ -628,7 +626,7 @@ void TestWorkbookWrite::readOnlyFolderKeepsOldFile()
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!ok);
     QVERIFY(!book->errorMessage().isEmpty());
-    QCOMPARE(fileHash(path), QCryptographicHash::hash("an earlier export", QCryptographicHash::Sha256));
+    QCOMPARE(fileHash(path), QCryptographicHash::hash(OldContent, QCryptographicHash::Sha256));
 }
 
 void TestWorkbookWrite::refusesBadArguments()
