@@ -24,7 +24,7 @@ thread_local bool fastDeflate = false;
 
 // libxlsxwriter compresses every part at zlib's default level, which spends
 // three times as long as the fastest level for a file a fifth smaller; on a
-// payroll of 200,000 rows that is most of the time the save takes. Its zip
+// payroll of 200,000 rows that was over a third of the save. Its zip
 // code asks zlib through this function, so while a package is written the
 // default level is swapped for the fastest one; other callers are untouched.
 extern "C" int deflateInit2_(z_streamp stream, int level, int method, int windowBits, int memLevel, int strategy,
