@@ -81,10 +81,10 @@ void BiffWriter::unicodeString(const QString &text, int lengthBytes)
     chars(text, 0, text.size(), wide);
 }
 
-void BiffWriter::sharedStrings(const std::vector<QString> &strings, quint32 total)
+void BiffWriter::sharedStrings(const std::function<QString(std::size_t)> &stringAt, std::size_t count, quint32 total)
 {
     // EXTSST points at every perBucket-th string, in at most 128 buckets.
-    const std::size_t perBucket = std::max<std::size_t>(8, (strings.size() + 127) / 128);
+    const std::size_t perBucket = std::max<std::size_t>(8, (count + 127) / 128);
     struct Bucket
     {
         quint32 streamOffset;
@@ -94,9 +94,9 @@ void BiffWriter::sharedStrings(const std::vector<QString> &strings, quint32 tota
 
     begin(RecordSst);
     u32(total);
-    u32(quint32(strings.size()));
-    for (std::size_t i = 0; i < strings.size(); ++i) {
-        const QString &text = strings[i];
+    u32(quint32(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        const QString text = stringAt(i);
         const bool wide = needsWideChars(text);
         const int charSize = wide ? 2 : 1;
         // A string's count and flags never split, and it starts with at least

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace workbook {
@@ -20,6 +21,11 @@ public:
     static constexpr qsizetype MaxRecordData = 8224;
 
     const char *data() const { return m_data.constData(); }
+    void reserve(qsizetype bytes)
+    {
+        if (bytes > m_data.size())
+            m_data.resize(bytes);
+    }
     qsizetype size() const { return m_size; }
 
     // Starts a record; end() fills in its length.
@@ -37,9 +43,9 @@ public:
     // Only for records that never need CONTINUE (the text is short).
     void unicodeString(const QString &text, int lengthBytes);
 
-    // SST with its CONTINUE records, then EXTSST. total counts the cells that
-    // use the strings.
-    void sharedStrings(const std::vector<QString> &strings, quint32 total);
+    // SST with its CONTINUE records, then EXTSST: count strings, each asked
+    // of text when it is written; total counts the cells that use them.
+    void sharedStrings(const std::function<QString(std::size_t)> &text, std::size_t count, quint32 total);
 
 private:
     qsizetype room() const { return MaxRecordData - (m_size - m_recordStart - 4); }

@@ -139,14 +139,14 @@ bool XlsWriter::collectStrings(QString *error)
     }
     m_stringUses = quint32(uses);
     m_sstIndex.assign(uses ? std::size_t(maxIndex) + 1 : 0, Unseen);
-    m_strings.reserve(uses);
+    m_table.reserve(uses);
     std::size_t capacity = 16;
     while (capacity < uses + uses / 2) // at most two thirds full: small enough to stay in the cache
         capacity *= 2;
     struct Slot
     {
         quint32 hash;
-        quint32 entry; // position in m_strings, Unseen when free
+        quint32 entry; // position in m_table, Unseen when free
     };
     std::vector<Slot> table(capacity, Slot{0, Unseen});
     const std::size_t mask = capacity - 1;
@@ -162,11 +162,13 @@ bool XlsWriter::collectStrings(QString *error)
             }
             const quint32 hash = textHash(text);
             std::size_t i = hash & mask;
-            while (table[i].entry != Unseen && (table[i].hash != hash || m_strings[table[i].entry] != text))
+            while (table[i].entry != Unseen
+                   && (table[i].hash != hash || m_book.string(m_table[table[i].entry]) != text))
                 i = (i + 1) & mask;
             if (table[i].entry == Unseen) {
-                table[i] = {hash, quint32(m_strings.size())};
-                m_strings.push_back(text);
+                table[i] = {hash, quint32(m_table.size())};
+                m_table.push_back(c.str);
+                m_tableChars += quint64(text.size());
             }
             m_sstIndex[c.str] = table[i].entry;
         }
@@ -179,6 +181,13 @@ bool XlsWriter::write(const QString &path, QString *error)
     for (int i = 0; i < m_book.fontCount(); ++i)
         m_fontIndex.insert(m_book.font(i), FirstBookFont + i);
 
+    // Room for the whole stream at once: cell records, the string table (at
+    // most two bytes a character and three of header a string) and the rest.
+    std::size_t cells = 0;
+    for (int s = 0; s < m_book.sheetCount(); ++s)
+        cells += m_book.getSheet(s)->cells().size();
+    m_out.reserve(qsizetype(std::min<quint64>(quint64(cells) * 20 + m_tableChars * 2 + m_table.size() * 3 + (1 << 20),
+                                              quint64(1) << 31)));
     std::vector<qsizetype> sheetOffsetFields;
     writeGlobals(&sheetOffsetFields);
     for (int s = 0; s < m_book.sheetCount(); ++s) {
@@ -299,7 +308,7 @@ void XlsWriter::writeGlobals(std::vector<qsizetype> *sheetOffsetFields)
         m_out.end();
     }
 
-    m_out.sharedStrings(m_strings, m_stringUses);
+    m_out.sharedStrings([this](std::size_t i) { return m_book.string(m_table[i]); }, m_table.size(), m_stringUses);
     writeEof();
 }
 

@@ -57,7 +57,8 @@ private:
     const Book &m_book;
     BiffWriter m_out;
     QHash<const Font *, int> m_fontIndex;
-    std::vector<QString> m_strings; // the string table
+    std::vector<quint32> m_table; // the string table, by the book's string index
+    quint64 m_tableChars = 0;
     std::vector<quint32> m_sstIndex; // table position by the book's string index
     quint32 m_stringUses = 0;
 };
