@@ -10,7 +10,7 @@ packages=(
   fonts-noto-cjk
   clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool poppler-utils
-  python3 python3-xlrd python3-xlwt python3-openpyxl
+  python3 python3-xlrd python3-xlwt python3-openpyxl libreoffice-calc-nogui
 )
 
 missing=()

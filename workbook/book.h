@@ -1,11 +1,13 @@
 #pragma once
-// A workbook: the one way the application reads (and later writes) Excel
+// A workbook: the one way the application reads and writes Excel
 // files. createBook() picks the kind from the file name; load() reads
 // .xls (BIFF8 and BIFF5/7 in an OLE2 compound file) and .xlsx (Office Open
 // XML in a zip), trusting the file's content over its name. The book owns its
 // sheets, formats and fonts; they live as long as the book.
 //
 // file → Book::load → XlsReader / XlsxReader → Sheet, Format, Font → cell text
+// addFont, addFormat, addSheet, Sheet::writeStr → Book::save → XlsWriter /
+//   XlsxWriterBackend → a temporary file renamed over the destination
 
 #include "font.h"
 #include "format.h"
@@ -70,9 +72,27 @@ public:
     // The string of a cell, by the index its Sheet::Cell holds.
     QString string(quint32 index) const;
 
+    // Writing. A new font or format is a copy of init when one is given;
+    // they and the sheets belong to the book. Null (false for save) on
+    // failure, with errorMessage() saying why.
+    Font *addFont(Font *init = nullptr);
+    Format *addFormat(Format *init = nullptr);
+    Sheet *addSheet(const QString &name);
+    // Writes the book as its kind (.xls or .xlsx) to a temporary file in the
+    // destination's folder and renames it over the destination only once it
+    // is complete, so a failed save leaves an existing file as it was.
+    bool save(const QString &path);
+    // Frees what the book holds; its sheets, formats and fonts go with it.
+    void release();
+
+    // The position of a format of this book among formatCount(), or
+    // Sheet::NoFormat for a format of another book.
+    quint32 formatIndex(const Format *format) const;
+
 private:
     friend class XlsReader;
     friend class XlsxReader;
+    friend class Sheet;
 
     void clear();
     bool fail(const QString &message);
@@ -81,6 +101,8 @@ private:
     Sheet *addSheetInternal(const QString &name);
     quint32 addString(QStringView text);
     bool loadBytes(QByteArray &&data);
+    // Writing reports the fault of the call that failed, not the first one.
+    bool writeFail(const QString &message);
 
     Kind m_kind;
     qint64 m_maxInflated = qint64(1) << 30;
@@ -94,6 +116,7 @@ private:
     QString m_stringData;
     std::vector<quint32> m_stringStarts; // where each string starts; the next one's start ends it
     QHash<int, QString> m_numFormatCodes;
+    mutable QHash<const Format *, quint32> m_formatIndex;
 };
 
 // A book for the file name: suffix "xlsx" (any case) gives an .xlsx book,

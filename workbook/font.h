@@ -26,6 +26,16 @@ public:
     Underline underline() const { return m_underline; }
     bool strikeOut() const { return m_strikeOut; }
 
+    // Writing: a font made by Book::addFont, set before the book is saved.
+    void setName(const QString &name) { m_name = name; }
+    // Whole points; sizes below 1 or above 409 (what Excel accepts) are ignored.
+    void setSize(int size)
+    {
+        if (size >= 1 && size <= 409)
+            m_size = size;
+    }
+    void setBold(bool bold = true) { m_bold = bold; }
+
 private:
     friend class XlsReader;
     friend class XlsxReader;

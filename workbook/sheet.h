@@ -1,6 +1,7 @@
 #pragma once
 // One worksheet of a Book: its cells, merged areas, column widths and row
-// heights. The readers fill it; the import reads it cell by cell.
+// heights. The readers fill it; the import reads it cell by cell; the export
+// fills it with writeStr, setMerge and setCol before the book is saved.
 //
 // Cells are stored sparsely, sorted by row and column, so a sheet costs what
 // it holds, whatever size its file claims. Looking cells up in row order (as
@@ -100,9 +101,34 @@ public:
     // Callers visiting every stored cell use these instead of probing the grid.
     const std::vector<Cell> &cells() const { return m_cells; }
 
+    // Writing. Each returns false on bad arguments, with the book's
+    // errorMessage() saying why; what was written reads back after save().
+    // A text of a cell (numbers are written as their text too); format may
+    // be null for the default format.
+    bool writeStr(int row, int col, const QString &text, Format *format = nullptr);
+    // Merges an area (bounds inclusive). A single cell is no merge and is
+    // accepted as such; an area overlapping an earlier one is refused.
+    bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast);
+    // Width in characters of the default font (0 to 255), the columns'
+    // format (null for none) and whether they are hidden.
+    bool setCol(int colFirst, int colLast, double width, Format *format = nullptr, bool hidden = false);
+
+    struct ColSetting
+    {
+        int first, last;
+        double width;
+        quint32 xf; // index into the book's formats, NoFormat for none
+        bool hidden;
+    };
+    // The setCol calls in order; later ones win where they overlap.
+    const std::vector<ColSetting> &colSettings() const { return m_colSettings; }
+    // Cells hold at most this many characters in either kind of file.
+    static constexpr int MaxTextLength = 32767;
+
 private:
     friend class XlsReader;
     friend class XlsxReader;
+    friend class Book;
 
     struct RowSpan
     {
@@ -134,6 +160,7 @@ private:
     std::vector<int> m_mergeOrder; // indexes sorted by rowFirst
     std::vector<int> m_mergeReach; // running maximum of rowLast along m_mergeOrder
     std::vector<Extent> m_colWidths;
+    std::vector<ColSetting> m_colSettings;
     std::vector<Extent> m_rowHeights;
     double m_defaultColWidth = 8.43;
     double m_defaultRowHeight = 12.75;
