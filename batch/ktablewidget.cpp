@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -30,7 +32,12 @@ KTableWidget::KTableWidget(int rows, int columns, QWidget *parent)
 {
 }
 
-KTableWidget::~KTableWidget() = default;
+KTableWidget::~KTableWidget()
+{
+    // Gone before the table's own parts: the overlay's event filter is this table.
+    if (m_overlay)
+        removeOverlay();
+}
 
 QString KTableWidget::columnLetters(int n)
 {
@@ -130,8 +137,11 @@ void KTableWidget::removeOverlay()
     m_frozenSpans.clear();
     disconnect(horizontalHeader(), &QHeaderView::sectionResized, this, &KTableWidget::updateSectionWidth);
     disconnect(verticalHeader(), &QHeaderView::sectionResized, this, &KTableWidget::updateSectionHeight);
-    delete m_overlay;
-    m_overlay = nullptr;
+    // Forgotten before it is deleted: its destruction sends events through
+    // the filter, which must not look at a half-destroyed view.
+    QTableView *overlay = std::exchange(m_overlay, nullptr);
+    overlay->viewport()->removeEventFilter(this);
+    delete overlay;
 }
 
 void KTableWidget::refreshOverlay()
