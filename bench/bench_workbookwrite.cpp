@@ -43,25 +43,30 @@ const QString Peer = QStringLiteral(VARO_SOURCE_DIR "/bench/peer_write.py");
 // texts ready, so making them should not weigh on what is measured.
 QString money(qint64 fen)
 {
-    char digits[32];
-    const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(fen / 100));
+    // Built backwards digit by digit; fen is never negative here.
     char out[48];
-    int o = 0;
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out[o++] = ',';
-        out[o++] = digits[i];
-    }
-    o += std::snprintf(out + o, sizeof out - std::size_t(o), ".%02lld", static_cast<long long>(fen % 100));
-    return QString::fromLatin1(out, o);
+    int o = sizeof out;
+    qint64 v = fen;
+    out[--o] = char('0' + v % 10);
+    v /= 10;
+    out[--o] = char('0' + v % 10);
+    v /= 10;
+    out[--o] = '.';
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            out[--o] = ',';
+        out[--o] = char('0' + v % 10);
+        v /= 10;
+        ++digits;
+    } while (v > 0);
+    return QString::fromLatin1(out + o, qsizetype(sizeof out) - o);
 }
 
 QString cellText(qint64 row, int col)
 {
-    if (col == 0) {
-        char code[16];
-        return QString::fromLatin1(code, std::snprintf(code, sizeof code, "%06lld", static_cast<long long>(row + 1)));
-    }
+    if (col == 0)
+        return QString::number(row + 1).rightJustified(6, u'0');
     if (col == 1)
         return u"职员"_s + QString::number(row % 997) + u'号';
     return money(((row + 1) * 2654435761LL + col * 40503LL) % 100000000LL);
