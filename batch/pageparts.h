@@ -38,9 +38,6 @@ public:
     // 350000 or 480000 fen.
     qint64 exemption() const;
 
-    QRadioButton *standardButton() const { return m_standard; }
-    QRadioButton *foreignButton() const { return m_foreign; }
-
 private:
     QRadioButton *m_standard;
     QRadioButton *m_foreign;
