@@ -102,27 +102,11 @@ std::vector<std::pair<int, int>> BatchCalcWid::workerSlices(int dataRows)
 BatchCalcWid::BatchCalcWid(QWidget *parent)
     : QWidget(parent)
 {
-    PageParts::paintWhite(this);
-
-    auto *mainSplitter = PageParts::fixedSplitter(Qt::Horizontal, this);
-    mainSplitter->addWidget(buildContentPane());
-    auto *side = PageParts::fixedSplitter(Qt::Vertical, mainSplitter);
-    m_exemption = new ExemptionBox(side);
-    side->addWidget(m_exemption);
+    m_exemption = new ExemptionBox;
     m_history = new HistoryList(u"个人所得税"_s, u"实发数"_s);
     m_history->setObjectName(u"historyList"_s);
     connect(m_history, &QTableWidget::cellDoubleClicked, this, &BatchCalcWid::openHistory);
-    side->addWidget(PageParts::historyPanel(m_history, side));
-    side->setStretchFactor(1, 1);
-    PageParts::lockHandles(side);
-    mainSplitter->addWidget(side);
-    mainSplitter->setStretchFactor(0, 1);
-    PageParts::lockHandles(mainSplitter);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(mainSplitter);
+    PageParts::arrange(this, buildContentPane(), {m_exemption, PageParts::historyPanel(m_history, this)});
 
     buildRateTable();
     QTimer::singleShot(10, this, &BatchCalcWid::searchHistory);
@@ -136,8 +120,11 @@ BatchCalcWid::~BatchCalcWid()
 QWidget *BatchCalcWid::buildContentPane()
 {
     m_content = new QWidget(this);
+    // White of its own: it is a window by itself when full screen.
     m_content->setAutoFillBackground(true);
-    m_content->setPalette(palette());
+    QPalette white = m_content->palette();
+    white.setBrush(QPalette::Window, Qt::white);
+    m_content->setPalette(white);
     auto *layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(20, 15, 15, 5);
     layout->setSpacing(6);

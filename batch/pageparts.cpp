@@ -17,6 +17,8 @@ namespace PageParts {
 const QString GreenButtonStyle = u"QPushButton{border-radius:5px; background:rgb(110, 190, 10); color:white;}"
                                  "QPushButton:hover{background:rgb(140, 220, 35);}"_s;
 
+namespace {
+
 QSplitter *fixedSplitter(Qt::Orientation orientation, QWidget *parent)
 {
     auto *splitter = new QSplitter(orientation, parent);
@@ -32,12 +34,31 @@ void lockHandles(QSplitter *splitter)
         splitter->handle(i)->setEnabled(false);
 }
 
-void paintWhite(QWidget *page)
+} // namespace
+
+void arrange(QWidget *page, QWidget *content, std::initializer_list<QWidget *> sideColumn)
 {
     page->setAutoFillBackground(true);
     QPalette pal = page->palette();
     pal.setBrush(QPalette::Window, Qt::white);
     page->setPalette(pal);
+
+    auto *main = fixedSplitter(Qt::Horizontal, page);
+    main->addWidget(content);
+    auto *side = fixedSplitter(Qt::Vertical, main);
+    for (QWidget *panel : sideColumn)
+        side->addWidget(panel);
+    side->setStretchFactor(1, 1);
+    lockHandles(side);
+    main->addWidget(side);
+    main->setStretchFactor(0, 1);
+    main->setStretchFactor(1, 0);
+    lockHandles(main);
+
+    auto *layout = new QHBoxLayout(page);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(main);
 }
 
 QWidget *historyPanel(HistoryList *list, QWidget *parent)

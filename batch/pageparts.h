@@ -5,21 +5,20 @@
 #include <QString>
 #include <QWidget>
 
+#include <initializer_list>
+
 class HistoryList;
 class QRadioButton;
-class QSplitter;
 
 namespace PageParts {
 
 // The green buttons of both pages (计算, 导入, 导出, 查看计算过程).
 extern const QString GreenButtonStyle;
 
-// A splitter with a thin grey handle that cannot be dragged (call
-// lockHandles once its widgets are in).
-QSplitter *fixedSplitter(Qt::Orientation orientation, QWidget *parent);
-void lockHandles(QSplitter *splitter);
-// Pages paint their own white background.
-void paintWhite(QWidget *page);
+// Lays a page out as both pages look: a white page with its content on the
+// left and, on the right, a column of panels (the second one stretches),
+// split by thin grey lines that cannot be dragged.
+void arrange(QWidget *page, QWidget *content, std::initializer_list<QWidget *> sideColumn);
 // "计算历史" over the page's history list.
 QWidget *historyPanel(HistoryList *list, QWidget *parent);
 

@@ -60,31 +60,12 @@ bool isBoxValue(double v)
 SingleCalcWid::SingleCalcWid(QWidget *parent)
     : QWidget(parent)
 {
-    PageParts::paintWhite(this);
-
-    auto *mainSplitter = PageParts::fixedSplitter(Qt::Horizontal, this);
-    mainSplitter->addWidget(buildCalculationPanel());
-
-    auto *side = PageParts::fixedSplitter(Qt::Vertical, mainSplitter);
-    m_exemption = new ExemptionBox(side);
-    side->addWidget(m_exemption);
+    m_exemption = new ExemptionBox;
     m_history = new HistoryList(u"月应发工资"_s, u"年终奖金"_s);
     m_history->setObjectName(u"historyList"_s);
     connect(m_history, &QTableWidget::cellDoubleClicked, this, &SingleCalcWid::openHistory);
-    side->addWidget(PageParts::historyPanel(m_history, side));
-    side->addWidget(buildContactBox());
-    side->setStretchFactor(1, 1);
-    PageParts::lockHandles(side);
-
-    mainSplitter->addWidget(side);
-    mainSplitter->setStretchFactor(0, 1);
-    mainSplitter->setStretchFactor(1, 0);
-    PageParts::lockHandles(mainSplitter);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(mainSplitter);
+    PageParts::arrange(this, buildCalculationPanel(),
+                       {m_exemption, PageParts::historyPanel(m_history, this), buildContactBox()});
 
     buildRateTable();
     QTimer::singleShot(10, this, &SingleCalcWid::searchHistory);
