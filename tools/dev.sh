@@ -45,8 +45,9 @@ case "$cmd" in
       [[ -d "$top/fuzz/corpus/$name" ]] && seeds=("$top/fuzz/corpus/$name")
       log="$dir/$name.log"
       echo "fuzzing $name for ${seconds}s"
+      # Inputs that fail are written into the build folder, never the source tree.
       if ! "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-          "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+          -artifact_prefix="$dir/$name-" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
         cat "$log"
         echo "$name found a fault" >&2
         exit 1
