@@ -148,6 +148,7 @@ private:
     void setDefaultRowHeight(double height) { m_defaultRowHeight = height; }
     // Sorts what was added and builds the indexes; called once by the reader.
     void finish();
+    void resolveColWidths();
 
     const Cell *findCell(int row, int col) const;
 
