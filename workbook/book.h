@@ -6,7 +6,7 @@
 // sheets, formats and fonts; they live as long as the book.
 //
 // file → Book::load → XlsReader / XlsxReader → Sheet, Format, Font → cell text
-// addFont, addFormat, addSheet, Sheet::writeStr → Book::save → XlsWriter /
+// addFont, addFormat, addSheet, Sheet::writeStr / writeNum → Book::save → XlsWriter /
 //   XlsxWriterBackend → a temporary file renamed over the destination
 
 #include "font.h"
