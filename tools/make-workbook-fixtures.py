@@ -137,6 +137,17 @@ def chinese_builtin_ids():
             out.writestr(item, data)
 
 
+def openpyxl_iso_dates():
+    """Dates, times and both as ISO 8601 texts (t="d"), as openpyxl writes
+    them when asked to."""
+    wb = openpyxl.Workbook(iso_dates=True)
+    ws = wb.active
+    ws["A1"] = datetime.datetime(2011, 9, 1, 12, 30)
+    ws["A2"] = datetime.time(23, 44, 51, 894000)
+    ws["A3"] = datetime.date(2011, 9, 1)
+    wb.save(path("iso_dates.xlsx"))
+
+
 def openpyxl_layout():
     wb = openpyxl.Workbook()
     ws = wb.active
@@ -420,6 +431,7 @@ def main():
         lambda: openpyxl_number_formats("number_formats.xlsx"),
         lambda: openpyxl_number_formats("dates_1904.xlsx", dates_1904=True),
         chinese_builtin_ids,
+        openpyxl_iso_dates,
         openpyxl_layout,
         xlwt_layout,
         long_shared_strings,

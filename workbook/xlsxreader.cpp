@@ -830,7 +830,12 @@ bool XlsxReader::storeCell(Sheet *sheet, int row, int *col, QStringView ref, QSt
         // An ISO 8601 date becomes the serial number Excel would store.
         QDateTime when = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
         when.setTimeSpec(Qt::UTC);
-        if (!when.isValid()) {
+        // A time alone is the fraction of a day that Excel stores for it.
+        const QTime time = when.isValid() ? QTime() : QTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+        if (time.isValid()) {
+            cell.type = quint8(CellType::Number);
+            cell.num = time.msecsSinceStartOfDay() / 86400000.0;
+        } else if (!when.isValid()) {
             setString(value);
         } else {
             const QDateTime epoch(m_book.m_date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);

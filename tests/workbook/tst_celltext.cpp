@@ -64,6 +64,7 @@ private Q_SLOTS:
     void numberFormatsOfWorkbooks_data();
     void numberFormatsOfWorkbooks();
     void chineseBuiltinDateIds();
+    void isoDateCells();
     void alignmentAndFontOfCells();
     void nonNumberCells();
 };
@@ -238,6 +239,20 @@ void TestCellText::chineseBuiltinDateIds()
                         u"54 9/1 1004"_s, u"55 6:00 PM 1005"_s, u"56 6:00:00 PM 1005"_s,
                         u"57 2011-9 1004"_s, u"58 9/1 1004"_s,
                     }));
+}
+
+void TestCellText::isoDateCells()
+{
+    // openpyxl's ISO texts (t="d"): a date and time, a time alone, a date.
+    const auto book = loaded(u"iso_dates.xlsx"_s);
+    const Sheet &sheet = *book->getSheet(0);
+    QStringList texts;
+    for (int r = 0; r <= sheet.lastRow(); ++r) {
+        const CellText cell = convertCell(*book, sheet, r, 0);
+        texts << cell.text + u' ' + QString::number(cell.itemType);
+    }
+    QCOMPARE(texts, (QStringList{u"2011-09-01 12:30:00 1003"_s, u"23:44:52 1005"_s, u"2011-09-01 1004"_s}));
+    QCOMPARE(sheet.readNum(1, 0), (((23 * 60 + 44) * 60 + 51) * 1000 + 894) / 86400000.0);
 }
 
 void TestCellText::alignmentAndFontOfCells()
