@@ -1,15 +1,11 @@
 #include "batchcalcwid.h"
-#include "calctaxthread.h"
 #include "columnregistry.h"
-#include "historyfiles.h"
+#include "historytable.h"
 #include "historylist.h"
 #include "ktablewidget.h"
 #include "pageparts.h"
 #include "userprompt.h"
 
-#include "money.h"
-#include "salary.h"
-#include "taxcalculator.h"
 #include "taxrate.h"
 
 #include <QFile>
@@ -55,16 +51,6 @@ QTableWidgetItem *headerCell(const QString &text)
     return item;
 }
 
-// The money of a table cell in fen: grouped text such as "8,000.00" and
-// exact decimals, 0 for anything that is not a number.
-qint64 cellFen(const QTableWidget *table, int row, int column)
-{
-    if (column < 0)
-        return 0;
-    const QTableWidgetItem *item = table->item(row, column);
-    return item ? moneyTextToFen(item->text()) : 0;
-}
-
 // Stored tables may be large payrolls, but never beyond a sheet's limits.
 constexpr int MaxStoredRows = 1'048'576 + BatchCalcWid::HeaderRows + 1;
 constexpr int MaxStoredColumns = ColumnRegistry::MaxStoredColumns + 8;
@@ -88,13 +74,10 @@ QString BatchCalcWid::columnLetters(int n)
 
 std::vector<std::pair<int, int>> BatchCalcWid::workerSlices(int dataRows)
 {
-    const int n = std::clamp(dataRows / 2, 1, MaxWorkers);
-    const int size = dataRows / n;
-    std::vector<std::pair<int, int>> slices;
-    for (int k = 0; k < n; ++k) {
-        const int first = HeaderRows + k * size;
-        const int last = k == n - 1 ? HeaderRows + dataRows : HeaderRows + (k + 1) * size;
-        slices.emplace_back(first, last);
+    auto slices = BatchRun::slices(dataRows);
+    for (auto &[first, last] : slices) {
+        first += HeaderRows;
+        last += HeaderRows;
     }
     return slices;
 }
@@ -316,62 +299,62 @@ void BatchCalcWid::calc()
     const int inputRows = m_input->rowCount();
     m_result->setRows(inputRows + 1);
     m_processed = 0;
-    m_finishedWorkers = 0;
     setProgress(1);
     m_progress->setLabelText(u"正在计算..."_s);
 
+    // The run takes a copy of every input cell, so that it can compute and
+    // store the payroll without coming back to the widgets.
+    m_run = std::make_unique<BatchRun>(m_exemption->exemption());
     const int dataRows = inputRows - HeaderRows;
-    const auto slices = workerSlices(dataRows);
-    const qint64 exemptionFen = m_exemption->exemption();
-    const int grossColumn = ColumnRegistry::sourceColumn(FieldGrossWage);
-    const int insuranceColumn = ColumnRegistry::sourceColumn(FieldInsurance);
-    const int bonusColumn = ColumnRegistry::sourceColumn(FieldBonus);
-    const int annuityColumn = ColumnRegistry::sourceColumn(FieldAnnuity);
-    m_records.reserve(size_t(std::max(dataRows, 0)));
-    for (size_t k = 0; k < slices.size(); ++k) {
-        std::vector<Salary *> slice;
-        for (int row = slices[k].first; row < slices[k].second; ++row) {
-            auto *salary = new Salary;
-            salary->setMonthly(cellFen(m_input, row, grossColumn), cellFen(m_input, row, insuranceColumn), 1);
-            salary->setBonus(cellFen(m_input, row, bonusColumn));
-            salary->setAnnuity(cellFen(m_input, row, annuityColumn));
-            slice.push_back(salary);
-            m_records.push_back(salary);
+    const int columns = std::min(m_run->inputColumnCount(), m_input->columnCount() - 1);
+    QStringList cells(m_run->inputColumnCount());
+    for (int i = 0; i < dataRows; ++i) {
+        const int row = i + HeaderRows;
+        for (int c = 0; c < columns; ++c) {
+            const QTableWidgetItem *item = m_input->item(row, c);
+            cells[c] = item ? item->text() : QString();
         }
-        auto *worker = new CalcTaxThread(exemptionFen);
-        worker->setRecords(slice);
-        connect(worker, &CalcTaxThread::taxCalculated, this, &BatchCalcWid::taxCalculated, Qt::QueuedConnection);
-        connect(worker, &QThread::finished, this, &BatchCalcWid::threadFinished);
-        m_workers.push_back(worker);
-        setProgress(int(double(k + 1) / double(slices.size()) * 9 + 1));
+        m_run->appendRow(cells);
+        for (int c = 0; c < columns; ++c) {
+            const QTableWidgetItem *item = m_input->item(row, c);
+            if (!item)
+                continue;
+            const QVariant alignment = item->data(Qt::TextAlignmentRole);
+            const QString toolTip = item->toolTip();
+            if (alignment.isValid() || !toolTip.isEmpty())
+                m_run->setCellLook(i, c, alignment, toolTip);
+        }
+        if ((i + 1) % 4096 == 0)
+            setProgress(int(double(i + 1) / double(dataRows) * 9 + 1));
     }
-    for (CalcTaxThread *worker : m_workers)
-        worker->start(QThread::InheritPriority);
+    setProgress(10);
+    connect(m_run.get(), &BatchRun::taxCalculated, this, &BatchCalcWid::taxCalculated);
+    connect(m_run.get(), &BatchRun::finished, this, &BatchCalcWid::threadFinished);
+    m_run->start();
 }
 
 void BatchCalcWid::taxCalculated(Salary *, bool)
 {
     ++m_processed;
-    if (m_progress && !m_records.empty())
-        setProgress(int(double(m_processed) / double(m_records.size()) * 90 + 10));
+    if (m_progress && m_run && m_run->rowCount() > 0)
+        setProgress(int(double(m_processed) / double(m_run->rowCount()) * 90 + 10));
 }
 
 void BatchCalcWid::threadFinished()
 {
-    // Counted rather than asked: a worker emits finished() just before
-    // isFinished() turns true.
-    if (m_workers.empty() || ++m_finishedWorkers < m_workers.size())
+    if (!m_run || !m_run->isComplete())
         return;
 
     m_timings.computing = m_runClock.restart();
     if (m_progress)
         m_progress->setLabelText(u"计算已完成，正在显示..."_s);
     m_result->setUpdatesEnabled(false);
-    fillResultTable();
+    fillResultTable(*m_run);
     m_result->setUpdatesEnabled(true);
     m_timings.filling = m_runClock.restart();
     setProgress(100);
-    const size_t count = m_records.size();
+    const int count = m_run->rowCount();
+    m_lastRun = std::move(m_run);
     endRun();
 
     m_tabs->setCurrentWidget(m_result);
@@ -389,20 +372,12 @@ void BatchCalcWid::stopCalc()
 
 void BatchCalcWid::endRun()
 {
-    // Every worker is told to stop and waited for before any record goes,
-    // so no worker can touch freed memory.
-    for (CalcTaxThread *worker : m_workers) {
-        disconnect(worker, nullptr, this, nullptr);
-        Q_EMIT worker->stop();
+    // The run stops and joins its workers before its records go, so no
+    // worker can touch freed memory.
+    if (m_run) {
+        disconnect(m_run.get(), nullptr, this, nullptr);
+        m_run.reset();
     }
-    for (CalcTaxThread *worker : m_workers) {
-        worker->wait();
-        delete worker;
-    }
-    m_workers.clear();
-    for (Salary *record : m_records)
-        delete record;
-    m_records.clear();
     if (m_progress) {
         disconnect(m_progress, nullptr, this, nullptr);
         m_progress->hide();
@@ -412,86 +387,36 @@ void BatchCalcWid::endRun()
     }
 }
 
-void BatchCalcWid::fillResultTable()
+void BatchCalcWid::fillResultTable(const BatchRun &run)
 {
-    const ColumnRegistry *registry = ColumnRegistry::instance();
-    auto col = [registry](int group, int field) { return registry->columnIndex(1, group, field); };
-    enum { Base = 0, Subtotal = 1, Monthly = 2, Bonus = 3, Annuity = 4, Remark = 5 };
-
-    // Money columns summed into the total row.
-    std::vector<qint64> sums(size_t(m_result->columnCount()), 0);
-    std::vector<bool> summed(size_t(m_result->columnCount()), false);
-    auto money = [&](int row, int column, qint64 fen) {
-        auto *cell = new QTableWidgetItem(formatMoney(fen));
-        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_result->setItem(row, column, cell);
-        sums[size_t(column)] += fen;
-        summed[size_t(column)] = true;
-    };
-    auto text = [&](int row, int column, const QString &value) {
-        auto *cell = new QTableWidgetItem(value);
-        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_result->setItem(row, column, cell);
-        return cell;
-    };
-    auto bracket = [&](int row, int group, const TaxItem *item) {
-        if (!item->bracket)
-            return;
-        text(row, col(group, FieldRate), QString::number(item->bracket->ratePercent) + u'%');
-        text(row, col(group, FieldQuickDeduction), formatMoney(item->bracket->quickDeduction));
-    };
-    auto taxItem = [&](int row, int group, const TaxItem *item) {
-        money(row, col(group, FieldTaxable), item->amount);
-        money(row, col(group, FieldTax), item->tax);
-        money(row, col(group, FieldNet), item->afterTax);
-        bracket(row, group, item);
-    };
-
-    qint64 taxTotal = 0;
-    qint64 netTotal = 0;
-    for (size_t i = 0; i < m_records.size(); ++i) {
-        const Salary &s = *m_records[i];
-        const int row = int(i) + HeaderRows;
-        for (int field : {FieldCode, FieldName}) {
-            if (const QTableWidgetItem *source = m_input->item(row, ColumnRegistry::sourceColumn(field)))
-                text(row, col(Base, field), source->text());
+    const int memoColumn = ColumnRegistry::instance()->columnIndex(1, 5, FieldMemo);
+    for (int i = 0; i < run.rowCount(); ++i) {
+        const int row = i + HeaderRows;
+        const QStringList texts = run.resultRow(i);
+        for (int c = 0; c < texts.size(); ++c) {
+            if (texts[c].isEmpty())
+                continue;
+            auto *cell = new QTableWidgetItem(texts[c]);
+            cell->setTextAlignment(BatchRun::resultAlignment(c));
+            if (c == memoColumn)
+                cell->setToolTip(texts[c]);
+            m_result->setItem(row, c, cell);
         }
-        money(row, col(Subtotal, FieldPayable), s.payableTotal);
-        money(row, col(Subtotal, FieldTax), s.taxTotal);
-        money(row, col(Subtotal, FieldNet), s.netTotal);
-        if (const TaxItem *m = s.monthly.get()) {
-            money(row, col(Monthly, FieldPayable), s.grossWage);
-            money(row, col(Monthly, FieldInsurance), s.insurance);
-            money(row, col(Monthly, FieldTaxable), m->amount);
-            money(row, col(Monthly, FieldTax), m->tax);
-            money(row, col(Monthly, FieldNet), m->afterTax);
-            bracket(row, Monthly, m);
-        }
-        if (const TaxItem *b = s.bonus.get())
-            taxItem(row, Bonus, b);
-        if (const TaxItem *a = s.annuity.get())
-            taxItem(row, Annuity, a);
-        QTableWidgetItem *memo = text(row, col(Remark, FieldMemo), s.memo);
-        memo->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        memo->setToolTip(s.memo);
-        taxTotal += s.taxTotal;
-        netTotal += s.netTotal;
     }
 
     const int totalRow = m_result->rowCount() - 1;
-    auto *label = new QTableWidgetItem(u"总计"_s);
-    label->setTextAlignment(Qt::AlignCenter);
-    m_result->setItem(totalRow, col(Base, FieldName), label);
-    for (size_t c = 0; c < sums.size(); ++c) {
-        if (!summed[c])
+    const int nameColumn = ColumnRegistry::instance()->columnIndex(1, 0, FieldName);
+    const QStringList totals = run.totalRow();
+    for (int c = 0; c < totals.size(); ++c) {
+        if (totals[c].isEmpty())
             continue;
-        auto *cell = new QTableWidgetItem(formatMoney(sums[c]));
-        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_result->setItem(totalRow, int(c), cell);
+        auto *cell = new QTableWidgetItem(totals[c]);
+        cell->setTextAlignment(c == nameColumn ? Qt::AlignCenter : BatchRun::resultAlignment(c));
+        m_result->setItem(totalRow, c, cell);
     }
     markTotalRow();
-    m_totalTax = fenToYuan(taxTotal);
-    m_totalNet = fenToYuan(netTotal);
+    m_totalTax = run.totalTax();
+    m_totalNet = run.totalNet();
 }
 
 void BatchCalcWid::markTotalRow()
@@ -530,17 +455,14 @@ void BatchCalcWid::fullScreen()
 
 void BatchCalcWid::save()
 {
+    if (!m_lastRun)
+        return;
+    const std::unique_ptr<BatchRun> run = std::move(m_lastRun);
     const QDateTime now = QDateTime::currentDateTime();
     const QString path = HistoryFiles::uniquePath(HistoryFiles::directory(), u"bc"_s, now);
     const QString time = HistoryFiles::timeText(now);
-    const bool written = HistoryFiles::write(path, [&](QDataStream &out) {
-        out << time << m_totalTax << m_totalNet << m_exemption->isStandard();
-        ColumnRegistry::writeGroup(out, *ColumnRegistry::instance()->inputGroup(ColumnRegistry::ExtensionGroup));
-        HistoryFiles::writeTable(out, m_input);
-        HistoryFiles::writeTable(out, m_result);
-    });
-    if (written)
-        m_history->addEntry(path, time, m_totalTax, m_totalNet);
+    if (run->writeHistory(path, time))
+        m_history->addEntry(path, time, run->totalTax(), run->totalNet());
 }
 
 void BatchCalcWid::load(const QString &path)

@@ -1,15 +1,18 @@
 #pragma once
-// The batch calculation page: a whole payroll in the input table ("原始表")
-// is turned into Salary records, computed by up to 30 CalcTaxThread workers
-// and shown in the result table ("计算结果表") with a total row; every run is
-// kept in the calculation history (import → compute → display → export).
+// The batch calculation page: the payroll in the input table ("原始表") is
+// handed to a BatchRun, which computes it on up to 30 CalcTaxThread workers;
+// the page shows the run's results in the result table ("计算结果表") with a
+// total row and keeps every run in the calculation history (import → compute
+// → display → export). The page holds the widgets; the run holds the figures.
+
+#include "batchrun.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
-class CalcTaxThread;
 class ColumnGroup;
 class ExemptionBox;
 class HistoryList;
@@ -27,7 +30,7 @@ class BatchCalcWid : public QWidget
 
 public:
     enum DataState { NoData = 0, Imported = 1, Calculated = 2 };
-    static constexpr int MaxWorkers = 30;
+    static constexpr int MaxWorkers = BatchRun::MaxWorkers;
     static constexpr int HeaderRows = 2;
 
     explicit BatchCalcWid(QWidget *parent = nullptr);
@@ -39,7 +42,7 @@ public:
     int dataState() const { return m_dataState; }
     double totalTax() const { return m_totalTax; }
     double totalNet() const { return m_totalNet; }
-    bool isCalculating() const { return !m_workers.empty(); }
+    bool isCalculating() const { return m_run != nullptr; }
     QProgressDialog *progressDialog() const { return m_progress; }
 
     // Where the time of the last completed run went, in milliseconds.
@@ -84,7 +87,7 @@ private:
     QWidget *buildContentPane();
     void buildTable(KTableWidget *table, const std::vector<ColumnGroup *> &groups);
     void refreshInputHeader();
-    void fillResultTable();
+    void fillResultTable(const BatchRun &run);
     // The total row is bold, also when it comes back from the history.
     void markTotalRow();
     void endRun();
@@ -99,9 +102,10 @@ private:
     HistoryList *m_history = nullptr;
     QProgressDialog *m_progress = nullptr;
     QProgressBar *m_progressBar = nullptr;
-    std::vector<CalcTaxThread *> m_workers;
-    std::vector<Salary *> m_records;
-    size_t m_finishedWorkers = 0;
+    // The run being computed, and the last completed one until its history
+    // file is written.
+    std::unique_ptr<BatchRun> m_run;
+    std::unique_ptr<BatchRun> m_lastRun;
     int m_processed = 0;
     int m_dataState = NoData;
     double m_totalTax = 0;

@@ -1,7 +1,7 @@
 #include "singlecalcwid.h"
 #include "displaymemodlg.h"
 
-#include "historyfiles.h"
+#include "historytable.h"
 #include "historylist.h"
 #include "money.h"
 #include "pageparts.h"
