@@ -160,6 +160,7 @@ void BatchRun::createWorkers(bool report)
             slice.push_back(&m_records[size_t(i)]);
         auto worker = std::make_unique<CalcTaxThread>(m_exemption);
         worker->setRecords(slice);
+        worker->setAbortFlag(&m_aborted);
         if (report) {
             connect(worker.get(), &CalcTaxThread::taxCalculated, this, &BatchRun::taxCalculated, Qt::QueuedConnection);
             connect(worker.get(), &QThread::finished, this, &BatchRun::workerFinished);
@@ -194,8 +195,6 @@ void BatchRun::computeAll()
 void BatchRun::abort()
 {
     m_aborted = true;
-    for (auto &worker : m_workers)
-        Q_EMIT worker->stop();
 }
 
 void BatchRun::workerFinished()

@@ -29,6 +29,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -88,7 +89,8 @@ public:
     // Computes every record on the workers and returns when all are done
     // (for callers without an event loop of their own).
     void computeAll();
-    // Tells the workers to stop; a stopped run is never complete.
+    // Tells the workers to stop before their next record; a stopped run is
+    // never complete. Safe from any thread.
     void abort();
     bool isRunning() const { return !m_workers.empty() && !m_complete && !m_aborted; }
     // Every record computed.
@@ -148,7 +150,9 @@ private:
 
     std::vector<std::unique_ptr<CalcTaxThread>> m_workers;
     size_t m_finishedWorkers = 0;
-    bool m_aborted = false;
+    // Up before any worker exists if abort() comes first; every worker
+    // reads it before each record.
+    std::atomic<bool> m_aborted = false;
     bool m_complete = false;
 
     std::vector<qint64> m_sums;          // by result column

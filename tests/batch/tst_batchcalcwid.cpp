@@ -88,6 +88,7 @@ private Q_SLOTS:
     void workerSplit();
     void refusals();
     void runAgreesWithEngine();
+    void cancelStopsEverything_data();
     void cancelStopsEverything();
     void historyRoundTrip();
 };
@@ -210,8 +211,16 @@ void TestBatchCalcWid::runAgreesWithEngine()
     QCOMPARE(page.historyList()->rowCount(), 1);
 }
 
+void TestBatchCalcWid::cancelStopsEverything_data()
+{
+    QTest::addColumn<int>("waitMs");
+    QTest::newRow("right after 计算") << 0;
+    QTest::newRow("while computing") << 5;
+}
+
 void TestBatchCalcWid::cancelStopsEverything()
 {
+    QFETCH(int, waitMs);
     Prompts prompts;
     BatchCalcWid page;
     fillInput(page, generatedRows(30000));
@@ -220,7 +229,8 @@ void TestBatchCalcWid::cancelStopsEverything()
     QProgressDialog *progress = page.progressDialog();
     QVERIFY(progress && progress->isVisible());
     QCOMPARE(progress->minimumWidth(), 500);
-    QTest::qWait(5);
+    if (waitMs > 0)
+        QTest::qWait(waitMs);
     QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton); // 停止
     QVERIFY(!page.isCalculating());
     QVERIFY(!page.progressDialog());

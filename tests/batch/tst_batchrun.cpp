@@ -111,6 +111,7 @@ private Q_SLOTS:
     void computesLikeTheEngine_data();
     void computesLikeTheEngine();
     void startReportsEveryRecord();
+    void abortRightAfterStart();
     void historyFileHoldsTheRun();
 };
 
@@ -167,6 +168,24 @@ void TestBatchRun::startReportsEveryRecord()
     QCOMPARE(reports.size(), 500);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(run.record(499).monthly->amount, qint64(349900));
+}
+
+void TestBatchRun::abortRightAfterStart()
+{
+    // 30 workers of 1,000 records: a stop that a worker misses because it
+    // has not started yet would let it compute its whole slice.
+    BatchRun run(TaxCalculator::StandardExemption);
+    for (int i = 0; i < 30000; ++i)
+        run.appendRow({QString::number(i), {}, u"9000"_s});
+    QSignalSpy finished(&run, &BatchRun::finished);
+    run.start();
+    run.abort();
+    QVERIFY(finished.wait(10000));
+    QVERIFY(!run.isComplete());
+    int computed = 0;
+    for (int i = 0; i < run.rowCount(); ++i)
+        computed += run.record(i).memo.isEmpty() ? 0 : 1;
+    QVERIFY2(computed < 1000, qPrintable(QString::number(computed)));
 }
 
 void TestBatchRun::historyFileHoldsTheRun()
