@@ -296,8 +296,9 @@ void BatchCalcWid::calc()
     connect(m_progress, &QProgressDialog::canceled, this, &BatchCalcWid::stopCalc);
     m_progress->show();
 
+    // The result table keeps the last results until this run has its own:
+    // a cancelled run leaves it as it was.
     const int inputRows = m_input->rowCount();
-    m_result->setRows(inputRows + 1);
     m_processed = 0;
     setProgress(1);
     m_progress->setLabelText(u"正在计算..."_s);
@@ -390,30 +391,28 @@ void BatchCalcWid::endRun()
 void BatchCalcWid::fillResultTable(const BatchRun &run)
 {
     const int memoColumn = ColumnRegistry::instance()->columnIndex(1, 5, FieldMemo);
-    for (int i = 0; i < run.rowCount(); ++i) {
-        const int row = i + HeaderRows;
-        const QStringList texts = run.resultRow(i);
+    const int nameColumn = ColumnRegistry::instance()->columnIndex(1, 0, FieldName);
+    const int totalRow = run.rowCount() + HeaderRows;
+    m_result->setRows(totalRow + 1);
+    // Every cell of a row is written, the empty ones too: a cell the record
+    // has nothing for must not keep what an earlier run put there.
+    auto writeRow = [&](int row, const QStringList &texts) {
         for (int c = 0; c < texts.size(); ++c) {
-            if (texts[c].isEmpty())
+            if (texts[c].isEmpty()) {
+                delete m_result->takeItem(row, c);
                 continue;
+            }
             auto *cell = new QTableWidgetItem(texts[c]);
-            cell->setTextAlignment(BatchRun::resultAlignment(c));
+            const bool label = row == totalRow && c == nameColumn;
+            cell->setTextAlignment(label ? Qt::Alignment(Qt::AlignCenter) : BatchRun::resultAlignment(c));
             if (c == memoColumn)
                 cell->setToolTip(texts[c]);
             m_result->setItem(row, c, cell);
         }
-    }
-
-    const int totalRow = m_result->rowCount() - 1;
-    const int nameColumn = ColumnRegistry::instance()->columnIndex(1, 0, FieldName);
-    const QStringList totals = run.totalRow();
-    for (int c = 0; c < totals.size(); ++c) {
-        if (totals[c].isEmpty())
-            continue;
-        auto *cell = new QTableWidgetItem(totals[c]);
-        cell->setTextAlignment(c == nameColumn ? Qt::AlignCenter : BatchRun::resultAlignment(c));
-        m_result->setItem(totalRow, c, cell);
-    }
+    };
+    for (int i = 0; i < run.rowCount(); ++i)
+        writeRow(i + HeaderRows, run.resultRow(i));
+    writeRow(totalRow, run.totalRow());
     markTotalRow();
     m_totalTax = run.totalTax();
     m_totalNet = run.totalNet();

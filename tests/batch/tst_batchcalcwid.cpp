@@ -88,6 +88,7 @@ private Q_SLOTS:
     void workerSplit();
     void refusals();
     void runAgreesWithEngine();
+    void secondRunLeavesNothingStale();
     void cancelStopsEverything_data();
     void cancelStopsEverything();
     void historyRoundTrip();
@@ -209,6 +210,41 @@ void TestBatchCalcWid::runAgreesWithEngine()
     QVERIFY(cell(result, total, resultColumn(2, FieldRate)).isEmpty());
     QCOMPARE(page.totalTax(), fenToYuan(taxSum));
     QCOMPARE(page.historyList()->rowCount(), 1);
+}
+
+void TestBatchCalcWid::secondRunLeavesNothingStale()
+{
+    // A wage of 4,000 is taxed at 3% under 3,500 and not at all under 4,800.
+    const QList<Row> rows{
+        {u"001"_s, u"张三"_s, u"4000"_s, u"0"_s, QString(), QString()},
+        {u"002"_s, u"李四"_s, u"4500"_s, u"0"_s, u"300"_s, QString()},
+    };
+    auto texts = [](const QTableWidget *t) {
+        QStringList all;
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c)
+                all << cell(t, r, c);
+        return all;
+    };
+    Prompts prompts;
+    BatchCalcWid twice;
+    fillInput(twice, rows);
+    twice.calc();
+    QTRY_COMPARE(twice.dataState(), int(BatchCalcWid::Calculated));
+    QCOMPARE(cell(twice.resultTable(), 2, resultColumn(2, FieldRate)), u"3%"_s);
+    twice.findChild<QRadioButton *>(u"foreignExemption"_s)->setChecked(true);
+    twice.calc();
+    QTRY_VERIFY(!twice.isCalculating());
+
+    BatchCalcWid once;
+    once.findChild<QRadioButton *>(u"foreignExemption"_s)->setChecked(true);
+    fillInput(once, rows);
+    once.calc();
+    QTRY_COMPARE(once.dataState(), int(BatchCalcWid::Calculated));
+
+    QVERIFY(cell(twice.resultTable(), 2, resultColumn(2, FieldRate)).isEmpty());
+    QVERIFY(cell(twice.resultTable(), 2, resultColumn(2, FieldQuickDeduction)).isEmpty());
+    QCOMPARE(texts(twice.resultTable()), texts(once.resultTable()));
 }
 
 void TestBatchCalcWid::cancelStopsEverything_data()
