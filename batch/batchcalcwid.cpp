@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -98,6 +99,12 @@ BatchCalcWid::BatchCalcWid(QWidget *parent)
 BatchCalcWid::~BatchCalcWid()
 {
     endRun();
+    // A file being written is finished; the runs still waiting are dropped.
+    if (m_saver) {
+        disconnect(m_saver, nullptr, this, nullptr);
+        m_saver->wait();
+        delete m_saver;
+    }
 }
 
 QWidget *BatchCalcWid::buildContentPane()
@@ -299,7 +306,6 @@ void BatchCalcWid::calc()
     // The result table keeps the last results until this run has its own:
     // a cancelled run leaves it as it was.
     const int inputRows = m_input->rowCount();
-    m_processed = 0;
     setProgress(1);
     m_progress->setLabelText(u"正在计算..."_s);
 
@@ -329,16 +335,15 @@ void BatchCalcWid::calc()
             setProgress(int(double(i + 1) / double(dataRows) * 9 + 1));
     }
     setProgress(10);
-    connect(m_run.get(), &BatchRun::taxCalculated, this, &BatchCalcWid::taxCalculated);
+    connect(m_run.get(), &BatchRun::progressed, this, &BatchCalcWid::taxCalculated);
     connect(m_run.get(), &BatchRun::finished, this, &BatchCalcWid::threadFinished);
     m_run->start();
 }
 
-void BatchCalcWid::taxCalculated(Salary *, bool)
+void BatchCalcWid::taxCalculated(int computed)
 {
-    ++m_processed;
     if (m_progress && m_run && m_run->rowCount() > 0)
-        setProgress(int(double(m_processed) / double(m_run->rowCount()) * 90 + 10));
+        setProgress(int(double(computed) / double(m_run->rowCount()) * 90 + 10));
 }
 
 void BatchCalcWid::threadFinished()
@@ -347,27 +352,55 @@ void BatchCalcWid::threadFinished()
         return;
 
     m_timings.computing = m_runClock.restart();
-    if (m_progress)
+    if (m_progress) {
         m_progress->setLabelText(u"计算已完成，正在显示..."_s);
+        // Showing is quick and cannot be undone halfway.
+        m_progress->setCancelButton(nullptr);
+    }
+    m_filledRows = 0;
     m_result->setUpdatesEnabled(false);
-    fillResultTable(*m_run);
+    m_result->setRows(m_run->rowCount() + HeaderRows + 1);
+    QTimer::singleShot(0, this, &BatchCalcWid::fillStep);
+}
+
+void BatchCalcWid::fillStep()
+{
+    if (!m_run)
+        return; // the run was ended meanwhile
+    const int end = std::min(m_filledRows + FillRowsPerStep, m_run->rowCount());
+    for (; m_filledRows < end; ++m_filledRows)
+        writeResultRow(m_filledRows + HeaderRows, m_run->resultRow(m_filledRows));
+    if (m_filledRows < m_run->rowCount()) {
+        QTimer::singleShot(0, this, &BatchCalcWid::fillStep);
+        return;
+    }
+    writeResultRow(m_run->rowCount() + HeaderRows, m_run->totalRow());
+    markTotalRow();
     m_result->setUpdatesEnabled(true);
+    m_totalTax = m_run->totalTax();
+    m_totalNet = m_run->totalNet();
     m_timings.filling = m_runClock.restart();
+    showRun();
+}
+
+void BatchCalcWid::showRun()
+{
     setProgress(100);
     const int count = m_run->rowCount();
     m_lastRun = std::move(m_run);
     endRun();
 
     m_tabs->setCurrentWidget(m_result);
-    UserPrompt::inform(this, u"计算提示"_s, u"已完成 "_s + QString::number(count) + u" 笔个税计算。"_s);
     m_dataState = Calculated;
-    m_runClock.restart();
+    // The history file is written while the user reads the message.
     save();
-    m_timings.saving = m_runClock.elapsed();
+    UserPrompt::inform(this, u"计算提示"_s, u"已完成 "_s + QString::number(count) + u" 笔个税计算。"_s);
 }
 
 void BatchCalcWid::stopCalc()
 {
+    if (m_run && m_run->isComplete())
+        return; // already showing the results
     endRun();
 }
 
@@ -379,6 +412,7 @@ void BatchCalcWid::endRun()
         disconnect(m_run.get(), nullptr, this, nullptr);
         m_run.reset();
     }
+    m_result->setUpdatesEnabled(true);
     if (m_progress) {
         disconnect(m_progress, nullptr, this, nullptr);
         m_progress->hide();
@@ -388,34 +422,25 @@ void BatchCalcWid::endRun()
     }
 }
 
-void BatchCalcWid::fillResultTable(const BatchRun &run)
+void BatchCalcWid::writeResultRow(int row, const QStringList &texts)
 {
-    const int memoColumn = ColumnRegistry::instance()->columnIndex(1, 5, FieldMemo);
-    const int nameColumn = ColumnRegistry::instance()->columnIndex(1, 0, FieldName);
-    const int totalRow = run.rowCount() + HeaderRows;
-    m_result->setRows(totalRow + 1);
+    static const int memoColumn = ColumnRegistry::instance()->columnIndex(1, 5, FieldMemo);
+    static const int nameColumn = ColumnRegistry::instance()->columnIndex(1, 0, FieldName);
+    const bool totalRow = row == m_result->rowCount() - 1;
     // Every cell of a row is written, the empty ones too: a cell the record
     // has nothing for must not keep what an earlier run put there.
-    auto writeRow = [&](int row, const QStringList &texts) {
-        for (int c = 0; c < texts.size(); ++c) {
-            if (texts[c].isEmpty()) {
-                delete m_result->takeItem(row, c);
-                continue;
-            }
-            auto *cell = new QTableWidgetItem(texts[c]);
-            const bool label = row == totalRow && c == nameColumn;
-            cell->setTextAlignment(label ? Qt::Alignment(Qt::AlignCenter) : BatchRun::resultAlignment(c));
-            if (c == memoColumn)
-                cell->setToolTip(texts[c]);
-            m_result->setItem(row, c, cell);
+    for (int c = 0; c < texts.size(); ++c) {
+        if (texts[c].isEmpty()) {
+            delete m_result->takeItem(row, c);
+            continue;
         }
-    };
-    for (int i = 0; i < run.rowCount(); ++i)
-        writeRow(i + HeaderRows, run.resultRow(i));
-    writeRow(totalRow, run.totalRow());
-    markTotalRow();
-    m_totalTax = run.totalTax();
-    m_totalNet = run.totalNet();
+        auto *cell = new QTableWidgetItem(texts[c]);
+        const bool label = totalRow && c == nameColumn;
+        cell->setTextAlignment(label ? Qt::Alignment(Qt::AlignCenter) : BatchRun::resultAlignment(c));
+        if (c == memoColumn)
+            cell->setToolTip(texts[c]);
+        m_result->setItem(row, c, cell);
+    }
 }
 
 void BatchCalcWid::markTotalRow()
@@ -452,16 +477,62 @@ void BatchCalcWid::fullScreen()
     }
 }
 
+// A completed run on its way into the history: the run itself (the file is
+// written from its records), and what the writer thread found.
+struct BatchCalcWid::SaveJob
+{
+    std::unique_ptr<BatchRun> run;
+    QDateTime when;
+    QString directory;
+    QString path;
+    QString time;
+    bool written = false;
+    qint64 milliseconds = 0;
+};
+
 void BatchCalcWid::save()
 {
     if (!m_lastRun)
         return;
-    const std::unique_ptr<BatchRun> run = std::move(m_lastRun);
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString path = HistoryFiles::uniquePath(HistoryFiles::directory(), u"bc"_s, now);
-    const QString time = HistoryFiles::timeText(now);
-    if (run->writeHistory(path, time))
-        m_history->addEntry(path, time, run->totalTax(), run->totalNet());
+    auto job = std::make_unique<SaveJob>();
+    job->run = std::move(m_lastRun);
+    job->when = QDateTime::currentDateTime();
+    job->directory = HistoryFiles::directory();
+    m_saveQueue.push_back(std::move(job));
+    startNextSave();
+}
+
+void BatchCalcWid::startNextSave()
+{
+    // One file at a time, in the order of the runs, so that names within
+    // one second are taken in turn.
+    if (m_saveJob || m_saveQueue.empty())
+        return;
+    m_saveJob = std::move(m_saveQueue.front());
+    m_saveQueue.erase(m_saveQueue.begin());
+    SaveJob *job = m_saveJob.get();
+    m_saver = QThread::create([job] {
+        QElapsedTimer clock;
+        clock.start();
+        job->path = HistoryFiles::uniquePath(job->directory, u"bc"_s, job->when);
+        job->time = HistoryFiles::timeText(job->when);
+        job->written = job->run->writeHistory(job->path, job->time);
+        job->milliseconds = clock.elapsed();
+    });
+    connect(m_saver, &QThread::finished, this, &BatchCalcWid::saveDone);
+    m_saver->start(QThread::LowPriority);
+}
+
+void BatchCalcWid::saveDone()
+{
+    m_saver->wait();
+    delete m_saver;
+    m_saver = nullptr;
+    const std::unique_ptr<SaveJob> job = std::move(m_saveJob);
+    m_timings.saving = job->milliseconds;
+    if (job->written)
+        m_history->addEntry(job->path, job->time, job->run->totalTax(), job->run->totalNet());
+    startNextSave();
 }
 
 void BatchCalcWid::load(const QString &path)

@@ -21,6 +21,7 @@ class QProgressBar;
 class QProgressDialog;
 class QPushButton;
 class QTabWidget;
+class QThread;
 class QTableWidget;
 class Salary;
 
@@ -49,10 +50,14 @@ public:
     struct RunTimings
     {
         qint64 computing = 0; // from 计算 to the last worker's end
-        qint64 filling = 0;   // the result table
-        qint64 saving = 0;    // the history file
+        qint64 filling = 0;   // the result table, in steps between repaints
+        qint64 saving = 0;    // the history file, written on its own thread
     };
     RunTimings lastRunTimings() const { return m_timings; }
+    // A history file is still being written.
+    bool isSaving() const { return m_saveJob != nullptr; }
+    // Result rows filled between two turns of the event loop.
+    static constexpr int FillRowsPerStep = 500;
 
     // Re-reads the data state from the input table, as after an import.
     void inputChanged();
@@ -72,7 +77,8 @@ public Q_SLOTS:
     void calc();
     void exportResult();
     void stopCalc();
-    void taxCalculated(Salary *record, bool ok);
+    // The run's count of computed records.
+    void taxCalculated(int computed);
     void threadFinished();
     void fullScreen();
     void save();
@@ -87,7 +93,13 @@ private:
     QWidget *buildContentPane();
     void buildTable(KTableWidget *table, const std::vector<ColumnGroup *> &groups);
     void refreshInputHeader();
-    void fillResultTable(const BatchRun &run);
+    // Fills the next FillRowsPerStep rows of the result table from the run
+    // and comes back through the event loop, so the window keeps painting.
+    void fillStep();
+    void writeResultRow(int row, const QStringList &texts);
+    void showRun();
+    void startNextSave();
+    void saveDone();
     // The total row is bold, also when it comes back from the history.
     void markTotalRow();
     void endRun();
@@ -102,11 +114,17 @@ private:
     HistoryList *m_history = nullptr;
     QProgressDialog *m_progress = nullptr;
     QProgressBar *m_progressBar = nullptr;
-    // The run being computed, and the last completed one until its history
-    // file is written.
+    // The run being computed or shown, and the last completed one until
+    // save() hands it to the history writer.
     std::unique_ptr<BatchRun> m_run;
     std::unique_ptr<BatchRun> m_lastRun;
-    int m_processed = 0;
+    int m_filledRows = 0;
+    // Completed runs whose history files are still to be written, oldest
+    // first; the front one is on the writer thread when m_saveJob is set.
+    struct SaveJob;
+    std::vector<std::unique_ptr<SaveJob>> m_saveQueue;
+    std::unique_ptr<SaveJob> m_saveJob;
+    QThread *m_saver = nullptr;
     int m_dataState = NoData;
     double m_totalTax = 0;
     double m_totalNet = 0;

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -161,10 +162,10 @@ void BatchRun::createWorkers(bool report)
         auto worker = std::make_unique<CalcTaxThread>(m_exemption);
         worker->setRecords(slice);
         worker->setAbortFlag(&m_aborted);
-        if (report) {
-            connect(worker.get(), &CalcTaxThread::taxCalculated, this, &BatchRun::taxCalculated, Qt::QueuedConnection);
+        connect(worker.get(), &CalcTaxThread::taxCalculated, this,
+                [this] { m_computed.fetch_add(1, std::memory_order_relaxed); }, Qt::DirectConnection);
+        if (report)
             connect(worker.get(), &QThread::finished, this, &BatchRun::workerFinished);
-        }
         m_workers.push_back(std::move(worker));
     }
 }
@@ -174,6 +175,9 @@ void BatchRun::start()
     if (!m_workers.empty())
         return; // a run is computed once
     createWorkers(true);
+    m_progressTimer = new QTimer(this);
+    connect(m_progressTimer, &QTimer::timeout, this, [this] { Q_EMIT progressed(computedCount()); });
+    m_progressTimer->start(ProgressInterval);
     for (auto &worker : m_workers)
         worker->start(QThread::InheritPriority);
 }
@@ -205,9 +209,11 @@ void BatchRun::workerFinished()
         return;
     for (auto &worker : m_workers)
         worker->wait();
+    m_progressTimer->stop();
     m_complete = !m_aborted;
     if (m_complete)
         sumUp();
+    Q_EMIT progressed(computedCount());
     Q_EMIT finished();
 }
 

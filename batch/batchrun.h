@@ -35,6 +35,7 @@
 #include <vector>
 
 class CalcTaxThread;
+class QTimer;
 class QDataStream;
 
 class BatchRun : public QObject
@@ -83,9 +84,13 @@ public:
     // many workers as rows, at least 1 and at most 30, the last one taking
     // what the even split leaves.
     static std::vector<std::pair<int, int>> slices(int rows);
-    // Starts the workers and returns at once; taxCalculated() comes for each
-    // record, finished() once every worker has ended.
+    // Starts the workers and returns at once; progressed() comes every
+    // ProgressInterval ms while they compute, finished() once every worker
+    // has ended.
     void start();
+    static constexpr int ProgressInterval = 50;
+    // Records computed so far (safe from any thread).
+    int computedCount() const { return m_computed.load(std::memory_order_relaxed); }
     // Computes every record on the workers and returns when all are done
     // (for callers without an event loop of their own).
     void computeAll();
@@ -116,8 +121,10 @@ public:
     bool writeHistory(const QString &path, const QString &time) const;
 
 Q_SIGNALS:
-    // A worker computed `record` (queued to the run's thread).
-    void taxCalculated(Salary *record, bool ok);
+    // How many records are computed. The workers' reports are counted where
+    // they happen and passed on now and then: a queued call per record would
+    // flood the window thread with a hundred thousand events at the end.
+    void progressed(int computed);
     // Every worker has ended; isComplete() says whether the run got through.
     void finished();
 
@@ -150,6 +157,8 @@ private:
 
     std::vector<std::unique_ptr<CalcTaxThread>> m_workers;
     size_t m_finishedWorkers = 0;
+    std::atomic<int> m_computed = 0;
+    QTimer *m_progressTimer = nullptr;
     // Up before any worker exists if abort() comes first; every worker
     // reads it before each record.
     std::atomic<bool> m_aborted = false;

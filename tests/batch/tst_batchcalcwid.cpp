@@ -14,6 +14,7 @@
 #include "userprompt.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void refusals();
     void runAgreesWithEngine();
     void secondRunLeavesNothingStale();
+    void showingKeepsWindowPainting();
     void cancelStopsEverything_data();
     void cancelStopsEverything();
     void historyRoundTrip();
@@ -209,7 +211,7 @@ void TestBatchCalcWid::runAgreesWithEngine()
     QCOMPARE(cell(result, total, resultColumn(3, FieldTax)), formatMoney(bonusTaxSum));
     QVERIFY(cell(result, total, resultColumn(2, FieldRate)).isEmpty());
     QCOMPARE(page.totalTax(), fenToYuan(taxSum));
-    QCOMPARE(page.historyList()->rowCount(), 1);
+    QTRY_COMPARE(page.historyList()->rowCount(), 1);
 }
 
 void TestBatchCalcWid::secondRunLeavesNothingStale()
@@ -245,6 +247,45 @@ void TestBatchCalcWid::secondRunLeavesNothingStale()
     QVERIFY(cell(twice.resultTable(), 2, resultColumn(2, FieldRate)).isEmpty());
     QVERIFY(cell(twice.resultTable(), 2, resultColumn(2, FieldQuickDeduction)).isEmpty());
     QCOMPARE(texts(twice.resultTable()), texts(once.resultTable()));
+}
+
+void TestBatchCalcWid::showingKeepsWindowPainting()
+{
+    // Notes each text the progress label is painted with, and whether the
+    // total row was there yet.
+    struct PaintLog : QObject
+    {
+        const QTableWidget *result = nullptr;
+        QStringList texts;
+        bool paintedBeforeTotal = false;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                const QString text = static_cast<QLabel *>(watched)->text();
+                texts << text;
+                if (text == u"计算已完成，正在显示..."
+                    && cell(result, result->rowCount() - 1, 1) != u"总计")
+                    paintedBeforeTotal = true;
+            }
+            return false;
+        }
+    };
+    Prompts prompts;
+    BatchCalcWid page;
+    page.resize(1000, 600);
+    page.show();
+    fillInput(page, generatedRows(3 * BatchCalcWid::FillRowsPerStep + 1));
+    page.calc();
+    PaintLog log;
+    log.result = page.resultTable();
+    auto *label = page.progressDialog()->findChild<QLabel *>();
+    QVERIFY(label);
+    label->installEventFilter(&log);
+    QTRY_COMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+    QVERIFY2(log.paintedBeforeTotal, qPrintable(log.texts.join(u'|')));
+    QCOMPARE(cell(page.resultTable(), page.resultTable()->rowCount() - 1, 1), u"总计"_s);
+    QTRY_VERIFY(!page.isSaving());
+    QCOMPARE(page.historyList()->rowCount(), 1);
 }
 
 void TestBatchCalcWid::cancelStopsEverything_data()

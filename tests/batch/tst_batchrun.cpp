@@ -158,14 +158,15 @@ void TestBatchRun::startReportsEveryRecord()
     BatchRun run(TaxCalculator::StandardExemption);
     for (int i = 0; i < 500; ++i)
         run.appendRow({QString::number(i), {}, QString::number(3000 + i)});
-    QSignalSpy reports(&run, &BatchRun::taxCalculated);
+    QSignalSpy progress(&run, &BatchRun::progressed);
     QSignalSpy finished(&run, &BatchRun::finished);
     run.start();
     QVERIFY(run.isRunning());
     QVERIFY(finished.wait(10000));
     QVERIFY(run.isComplete());
     QVERIFY(!run.isRunning());
-    QCOMPARE(reports.size(), 500);
+    QCOMPARE(run.computedCount(), 500);
+    QCOMPARE(progress.last().at(0).toInt(), 500);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(run.record(499).monthly->amount, qint64(349900));
 }
