@@ -2,7 +2,7 @@
 #include "displaymemodlg.h"
 #include "moneybox.h"
 
-#include "historyfiles.h"
+#include "historytable.h"
 #include "historylist.h"
 #include "money.h"
 #include "pageparts.h"
