@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +36,7 @@ HistoryList::HistoryList(const QString &amount1Title, const QString &amount2Titl
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false); // one Tab stop; the arrows move between rows
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
@@ -84,6 +86,27 @@ void HistoryList::fill(const QString &dir, const QString &filter)
         const Entry &e = newest[row];
         setRow(row, e.path, e.header.time, e.header.amount1, e.header.amount2);
     }
+}
+
+void HistoryList::focusInEvent(QFocusEvent *event)
+{
+    QTableWidget::focusInEvent(event);
+    // Arriving by Tab makes the first row current but leaves it unmarked;
+    // mark it, so that the row Enter would open is the one shown.
+    if (currentRow() >= 0 && selectedItems().isEmpty())
+        selectRow(currentRow());
+}
+
+void HistoryList::keyPressEvent(QKeyEvent *event)
+{
+    // Enter on a row opens it as a double-click does, so both pages open
+    // history from the keyboard through the signal they already use.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && currentRow() >= 0) {
+        Q_EMIT cellDoubleClicked(currentRow(), currentColumn());
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 QString HistoryList::pathAt(int row) const

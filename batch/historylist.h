@@ -1,7 +1,7 @@
 #pragma once
 // The list of a page's last twelve calculations: time, and two amounts from
 // each history file. Column 0 carries the file's path (status-tip role); a
-// double-click asks the page to load that file.
+// double-click, or Enter on the current row, asks the page to load that file.
 
 #include <QTableWidget>
 
@@ -22,6 +22,10 @@ public:
     void fill(const QString &dir, const QString &filter);
     // The file shown in a row; empty if the row has none.
     QString pathAt(int row) const;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void setRow(int row, const QString &path, const QString &time, double amount1, double amount2);

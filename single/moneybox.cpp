@@ -1,5 +1,6 @@
 #include "moneybox.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 MoneyBox::MoneyBox(QWidget *parent)
@@ -15,6 +16,15 @@ MoneyBox::MoneyBox(QWidget *parent)
     QFont f = font();
     f.setPointSize(9);
     setFont(f);
+}
+
+void MoneyBox::focusInEvent(QFocusEvent *event)
+{
+    QDoubleSpinBox::focusInEvent(event);
+    // The spin box itself selects only on Tab; the page's first focus and a
+    // return from a dialog come with other reasons. A click keeps its caret.
+    if (event->reason() != Qt::MouseFocusReason)
+        selectAll();
 }
 
 void MoneyBox::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 // The amount box of the single page: yuan with two decimals, 0 to
-// 999,999,999.99. Enter in the box asks for a calculation, as 计算 does.
+// 999,999,999.99. Enter in the box asks for a calculation, as 计算 does;
+// coming in from the keyboard selects the amount so that typing replaces it.
 
 #include <QDoubleSpinBox>
 
@@ -18,5 +19,6 @@ Q_SIGNALS:
     void returnPressed();
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 };

@@ -12,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTimer>
@@ -83,6 +84,10 @@ private Q_SLOTS:
     void damagedFileChangesNothing();
     void enterComputes_data();
     void enterComputes();
+    void opensReadyForTyping();
+    void tabVisitsEachPartOnce();
+    void keysActLikeClicks();
+    void focusedButtonShowsIt();
 };
 
 void TestSingleCalcWid::figures_data()
@@ -280,6 +285,125 @@ void TestSingleCalcWid::enterComputes()
     QCOMPARE(amount->value(), 8000.0);
     QVERIFY2(page.widget.memo().contains(u"8,000"_s), qPrintable(page.widget.memo()));
     QVERIFY(!page.widget.memo().contains(u"1,234"_s));
+}
+
+namespace {
+
+QWidget *pressKey(int key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    return QApplication::focusWidget();
+}
+
+QString focusName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+} // namespace
+
+// The first amount has the focus, and typing replaces the 0.00 there and in
+// every box reached by Tab.
+void TestSingleCalcWid::opensReadyForTyping()
+{
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    QCOMPARE(focusName(), u"grossWageBox"_s);
+    QTest::keyClicks(QApplication::focusWidget(), u"8000"_s);
+    pressKey(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), u"500"_s);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(page.row(0), (QStringList{u"7,500"_s, u"295"_s, u"7,205"_s, u"10%"_s, u"105"_s}));
+}
+
+// Tab goes through the inputs, the exemption, the buttons, each table and the
+// help links once, in reading order, and comes round again; Shift+Tab back.
+void TestSingleCalcWid::tabVisitsEachPartOnce()
+{
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    page.enter(5000, 0, 3000, 0); // rows in the result table and the history
+    page.box("grossWageBox")->setFocus();
+    QStringList forward;
+    for (int i = 0; i < 11; ++i) {
+        pressKey(Qt::Key_Tab);
+        forward << focusName();
+    }
+    const QStringList expected{u"insuranceBox"_s, u"bonusBox"_s, u"annuityBox"_s, u"standardExemption"_s,
+                               u"calcButton"_s, u"resultTable"_s, u"memoButton"_s, u"historyList"_s,
+                               u"helpLinks"_s, u"helpLinks"_s, u"grossWageBox"_s};
+    QCOMPARE(forward, expected);
+    QStringList backward;
+    for (int i = 0; i < 3; ++i) {
+        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << focusName();
+    }
+    QCOMPARE(backward, (QStringList{u"helpLinks"_s, u"helpLinks"_s, u"historyList"_s}));
+}
+
+// Without a mouse: arrows choose the exemption, Enter presses the focused
+// button, follows a help link and opens a history row.
+void TestSingleCalcWid::keysActLikeClicks()
+{
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    QSignalSpy links(&page.widget, &SingleCalcWid::linkClicked);
+    page.box("annuityBox")->setFocus();
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(focusName(), u"standardExemption"_s);
+    pressKey(Qt::Key_Right);
+    QVERIFY(page.radio("foreignExemption")->isChecked());
+    QCOMPARE(focusName(), u"foreignExemption"_s);
+    page.box("grossWageBox")->setValue(8000);
+
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(focusName(), u"calcButton"_s);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(page.row(0), (QStringList{u"8,000"_s, u"215"_s, u"7,785"_s, u"10%"_s, u"105"_s}));
+
+    page.enter(100, 0, 0, 0, false); // a second row, so that the first is a choice
+    page.history()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(page.history()->currentRow(), 0);
+    QVERIFY(page.history()->item(0, 2)->isSelected());
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(page.box("grossWageBox")->value(), 8000.0);
+    QVERIFY(page.radio("foreignExemption")->isChecked());
+
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(focusName(), u"helpLinks"_s);
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Tab);
+    pressKey(Qt::Key_Enter);
+    QCOMPARE(links.size(), 2);
+    QVERIFY(links[0][0].toString().endsWith(u"/help/使用帮助.pdf"_s));
+    QVERIFY(links[1][0].toString().endsWith(u"/help/相关法规.pdf"_s));
+
+    page.widget.findChild<QPushButton *>(u"memoButton"_s)->setFocus();
+    bool memoShown = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        memoShown = dialog && dialog->windowTitle() == u"个税计算过程"_s;
+        if (dialog)
+            dialog->reject();
+    });
+    pressKey(Qt::Key_Return);
+    QVERIFY(memoShown);
+}
+
+// A focused button looks different from the same button without focus.
+void TestSingleCalcWid::focusedButtonShowsIt()
+{
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    for (const QString &name : {u"calcButton"_s, u"memoButton"_s}) {
+        auto *button = page.widget.findChild<QPushButton *>(name);
+        page.box("grossWageBox")->setFocus();
+        const QImage plain = button->grab().toImage();
+        button->setFocus(Qt::TabFocusReason);
+        QVERIFY(button->hasFocus());
+        QVERIFY2(button->grab().toImage() != plain, qPrintable(name));
+    }
 }
 
 VARO_TEST_MAIN(TestSingleCalcWid)
