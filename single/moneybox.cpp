@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QWheelEvent>
 
 MoneyBox::MoneyBox(QWidget *parent)
     : QDoubleSpinBox(parent)
@@ -16,6 +17,9 @@ MoneyBox::MoneyBox(QWidget *parent)
     QFont f = font();
     f.setPointSize(9);
     setFont(f);
+    // Not WheelFocus, the spin box's own: the wheel neither focuses the box
+    // nor, through that, changes it.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void MoneyBox::focusInEvent(QFocusEvent *event)
@@ -35,4 +39,13 @@ void MoneyBox::keyPressEvent(QKeyEvent *event)
     QDoubleSpinBox::keyPressEvent(event);
     if (enter)
         Q_EMIT returnPressed();
+}
+
+void MoneyBox::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore(); // left to whatever is under the box
+        return;
+    }
+    QDoubleSpinBox::wheelEvent(event);
 }

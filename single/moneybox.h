@@ -2,6 +2,8 @@
 // The amount box of the single page: yuan with two decimals, 0 to
 // 999,999,999.99. Enter in the box asks for a calculation, as 计算 does;
 // coming in from the keyboard selects the amount so that typing replaces it.
+// The mouse wheel changes only the box being typed in: a wheel turned to
+// scroll past a box must not change its amount.
 
 #include <QDoubleSpinBox>
 
@@ -21,4 +23,5 @@ Q_SIGNALS:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 };

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void tabVisitsEachPartOnce();
     void keysActLikeClicks();
     void focusedButtonShowsIt();
+    void wheelNeedsFocus_data();
+    void wheelNeedsFocus();
 };
 
 void TestSingleCalcWid::figures_data()
@@ -404,6 +406,38 @@ void TestSingleCalcWid::focusedButtonShowsIt()
         QVERIFY(button->hasFocus());
         QVERIFY2(button->grab().toImage() != plain, qPrintable(name));
     }
+}
+
+void TestSingleCalcWid::wheelNeedsFocus_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<double>("after");
+    QTest::newRow("unfocused 7000") << 7000.0 << false << 7000.0;
+    QTest::newRow("unfocused 0") << 0.0 << false << 0.0;
+    QTest::newRow("focused 7000") << 7000.0 << true << 7003.0;
+}
+
+// Three wheel steps over the gross wage box change it only while it is the
+// box being typed in, and never take the focus.
+void TestSingleCalcWid::wheelNeedsFocus()
+{
+    QFETCH(double, start);
+    QFETCH(bool, focused);
+    QFETCH(double, after);
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    QDoubleSpinBox *box = page.box("grossWageBox");
+    box->setValue(start);
+    (focused ? box : page.box("bonusBox"))->setFocus();
+    const QPointF centre = QRectF(box->rect()).center();
+    for (int step = 0; step < 3; ++step) {
+        QWheelEvent wheel(centre, box->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+    }
+    QCOMPARE(box->value(), after);
+    QCOMPARE(box->hasFocus(), focused);
 }
 
 VARO_TEST_MAIN(TestSingleCalcWid)
