@@ -242,6 +242,9 @@ QWidget *SingleCalcWid::buildContactBox()
 
 void SingleCalcWid::calc()
 {
+    // A box still being typed in counts with what it shows (an empty one as 0).
+    for (MoneyBox *box : {m_grossWage, m_insurance, m_bonus, m_annuity})
+        box->interpretText();
     Salary salary;
     salary.setMonthly(yuanToFen(m_grossWage->value()), yuanToFen(m_insurance->value()), 1);
     salary.setBonus(yuanToFen(m_bonus->value()));

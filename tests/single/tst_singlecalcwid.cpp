@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -90,6 +91,10 @@ private Q_SLOTS:
     void focusedButtonShowsIt();
     void wheelNeedsFocus_data();
     void wheelNeedsFocus();
+    void clearedBoxIsZero_data();
+    void clearedBoxIsZero();
+    void refusedKeysAreExplained_data();
+    void refusedKeysAreExplained();
 };
 
 void TestSingleCalcWid::figures_data()
@@ -438,6 +443,75 @@ void TestSingleCalcWid::wheelNeedsFocus()
     }
     QCOMPARE(box->value(), after);
     QCOMPARE(box->hasFocus(), focused);
+}
+
+void TestSingleCalcWid::clearedBoxIsZero_data()
+{
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("计算") << false;
+    QTest::newRow("Enter") << true;
+}
+
+// An amount deleted from its box is 0 when computing, not the old amount.
+void TestSingleCalcWid::clearedBoxIsZero()
+{
+    QFETCH(bool, byEnter);
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    page.enter(8000, 0, 3000, 0);
+    QDoubleSpinBox *bonus = page.box("bonusBox");
+    bonus->setFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Delete);
+    QCOMPARE(bonus->text(), QString());
+    if (byEnter)
+        pressKey(Qt::Key_Return);
+    else
+        page.press("calcButton");
+    QCOMPARE(bonus->value(), 0.0);
+    QCOMPARE(page.row(1), QStringList(5));
+    QCOMPARE(page.row(3).first(), u"8,000"_s);
+    QCOMPARE(page.history()->item(0, 2)->text(), u"0"_s);
+}
+
+void TestSingleCalcWid::refusedKeysAreExplained_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("hint"); // empty: none
+
+    QTest::newRow("minus sign") << u"-"_s << u"0.00"_s << u"金额不能为负数。"_s;
+    QTest::newRow("minus after digits") << u"12-"_s << u"12"_s << u"金额不能为负数。"_s;
+    QTest::newRow("tenth digit") << u"1234567890"_s << u"123456789"_s
+                                 << u"金额最多 9 位整数，不能超过 999,999,999.99 元。"_s;
+    QTest::newRow("third decimal") << u"12.345"_s << u"12.34"_s << u"金额最多两位小数（精确到分）。"_s;
+    QTest::newRow("letter") << u"12a"_s << u"12"_s << u"金额只能由数字和一个小数点组成。"_s;
+    QTest::newRow("second point") << u"1.2."_s << u"1.2"_s << u"金额只能由数字和一个小数点组成。"_s;
+    QTest::newRow("largest amount") << u"999999999.99"_s << u"999999999.99"_s << QString();
+}
+
+// A keystroke the box refuses leaves the amount as it was and says why.
+void TestSingleCalcWid::refusedKeysAreExplained()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, hint);
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    QDoubleSpinBox *box = page.box("annuityBox");
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->text(), shown);
+    auto *label = box->findChild<QLabel *>(u"inputHint"_s);
+    QVERIFY(label);
+    QCOMPARE(label->isVisible(), !hint.isEmpty());
+    if (!hint.isEmpty()) {
+        QCOMPARE(label->text(), hint);
+        QVERIFY(label->geometry().top() >= box->mapToGlobal(QPoint(0, box->height())).y());
+        QTest::keyClick(box, Qt::Key_5); // still there after a key the box takes
+        QVERIFY(label->isVisible());
+        pressKey(Qt::Key_Tab); // gone when the box is left
+        QVERIFY(!label->isVisible());
+    }
 }
 
 VARO_TEST_MAIN(TestSingleCalcWid)
