@@ -16,6 +16,8 @@ QTableWidgetItem *amountItem(double yuan)
 {
     auto *item = new QTableWidgetItem(formatMoney(roundHalfUp(yuan * 100.0)));
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The narrow side column cuts large amounts ("1,…"); the tip has them whole.
+    item->setToolTip(item->text());
     return item;
 }
 

@@ -95,6 +95,8 @@ private Q_SLOTS:
     void clearedBoxIsZero();
     void refusedKeysAreExplained_data();
     void refusedKeysAreExplained();
+    void historyShowsWholeAmounts_data();
+    void historyShowsWholeAmounts();
 };
 
 void TestSingleCalcWid::figures_data()
@@ -511,6 +513,33 @@ void TestSingleCalcWid::refusedKeysAreExplained()
         QVERIFY(label->isVisible());
         pressKey(Qt::Key_Tab); // gone when the box is left
         QVERIFY(!label->isVisible());
+    }
+}
+
+void TestSingleCalcWid::historyShowsWholeAmounts_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("largest") << 999999999.99 << u"999,999,999.99"_s;
+    QTest::newRow("millions") << 12345678.9 << u"12,345,678.9"_s;
+    QTest::newRow("small") << 5000.0 << u"5,000"_s;
+}
+
+// Each amount in the history list can be read whole: it fits its column, or
+// its tool tip gives it.
+void TestSingleCalcWid::historyShowsWholeAmounts()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    Page page;
+    page.enter(amount, 0, amount, 0);
+    HistoryList *list = page.history();
+    for (int column : {1, 2}) {
+        const QTableWidgetItem *cell = list->item(0, column);
+        QCOMPARE(cell->text(), text);
+        const int room = list->visualItemRect(cell).width() - 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        const bool fits = QFontMetrics(list->font()).horizontalAdvance(text) <= room;
+        QVERIFY2(fits || cell->toolTip() == text, qPrintable(u"column %1 cuts %2"_s.arg(column).arg(text)));
     }
 }
 
