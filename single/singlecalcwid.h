@@ -35,6 +35,7 @@ Q_SIGNALS:
 private:
     QWidget *buildCalculationPanel();
     QWidget *buildContactBox();
+    void setKeyboardOrder();
     void showResult(const Salary &salary);
 
     MoneyBox *m_grossWage;

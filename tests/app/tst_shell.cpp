@@ -183,6 +183,15 @@ void TestShell::pushButtonStatesAndFrame()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&button, &leave);
     QCOMPARE(button.state(), PushButton::Normal);
+    QCOMPARE(button.grab().toImage().pixelColor(15, 15), QColor(Qt::red));
+
+    // Keyboard focus shows as hover; Space clicks.
+    button.show();
+    QVERIFY(QTest::qWaitForWindowActive(&button));
+    button.setFocus(Qt::TabFocusReason);
+    QCOMPARE(button.grab().toImage().pixelColor(15, 15), QColor(Qt::green));
+    QTest::keyClick(&button, Qt::Key_Space);
+    QCOMPARE(clicked.size(), 2);
 }
 
 void TestShell::skinPaging_data()
