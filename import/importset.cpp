@@ -103,7 +103,7 @@ ImportSet ImportSetStore::standardSet()
     ImportSet set;
     const QString base[] = {u"A"_s, u"B"_s, u"F"_s, u"G"_s, u"H"_s, u"I"_s};
     for (int field = FieldCode; field <= FieldAnnuity; ++field)
-        set.rules.append({ColumnRegistry::fieldName(field), field == FieldCode ? 60 : 110, base[field]});
+        set.rules.append({ColumnRegistry::fieldName(field), 110, base[field]});
     set.rules.append({u"部门"_s, 110, u"C"_s});
     set.rules.append({u"基本工资"_s, 110, u"D"_s});
     set.rules.append({u"岗位工资"_s, 110, u"E"_s});
