@@ -1,5 +1,6 @@
 // Start-up: translator, font, then the main window.
 
+#include "importwizard.h"
 #include "kelm.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     QFont::insertSubstitutions(u"微软雅黑"_s, {u"Noto Sans CJK SC"_s, u"WenQuanYi Micro Hei"_s});
     QApplication::setFont(QFont(u"微软雅黑"_s, 9));
 
+    ImportWizard::install();
     KELM window;
     window.showWidget();
     return app.exec();
