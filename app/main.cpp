@@ -1,5 +1,6 @@
 // Start-up: translator, font, then the main window.
 
+#include "exportwizard.h"
 #include "kelm.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
     // The design's face is Microsoft YaHei; on Linux the CJK faces stand in.
     QFont::insertSubstitutions(u"微软雅黑"_s, {u"Noto Sans CJK SC"_s, u"WenQuanYi Micro Hei"_s});
     QApplication::setFont(QFont(u"微软雅黑"_s, 9));
+
+    ExportWizard::install();
 
     KELM window;
     window.showWidget();
