@@ -1,5 +1,6 @@
 // Start-up: translator, font, then the main window.
 
+#include "exportwizard.h"
 #include "importwizard.h"
 #include "kelm.h"
 
@@ -28,6 +29,8 @@ int main(int argc, char *argv[])
     QApplication::setFont(QFont(u"微软雅黑"_s, 9));
 
     ImportWizard::install();
+    ExportWizard::install();
+
     KELM window;
     window.showWidget();
     return app.exec();
