@@ -1,5 +1,6 @@
 #include "cumulativeinputs.h"
 #include "deductionformdlg.h"
+#include "moneybox.h"
 
 #include "money.h"
 
@@ -16,20 +17,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double MaxBoxValue = 999999999.99;
-// The year so far may reach twelve months of the largest monthly figure.
-constexpr double MaxYearValue = 11 * MaxBoxValue;
+// The year so far may reach eleven months of the largest monthly figure.
+constexpr double MaxYearValue = 11 * MoneyBox::MaxValue;
 
 // Narrower than the four main boxes, so that three fit in a row.
-QDoubleSpinBox *amountBox(const QString &name, double maximum, QWidget *parent)
+MoneyBox *amountBox(const QString &name, double maximum, CumulativeInputs *parent)
 {
-    auto *box = new QDoubleSpinBox(parent);
+    auto *box = new MoneyBox(parent);
     box->setObjectName(name);
-    box->setDecimals(2);
     box->setRange(0, maximum);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setMinimumWidth(115);
     box->setMinimumHeight(24);
+    QObject::connect(box, &MoneyBox::returnPressed, parent, &CumulativeInputs::calculationRequested);
     return box;
 }
 
@@ -51,8 +50,8 @@ CumulativeInputs::CumulativeInputs(QWidget *parent)
     m_month->setRange(1, 12);
     m_month->setSuffix(u" 月"_s);
     m_month->setMinimumHeight(24);
-    m_additional = amountBox(u"additionalBox"_s, MaxBoxValue, this);
-    m_other = amountBox(u"otherBox"_s, MaxBoxValue, this);
+    m_additional = amountBox(u"additionalBox"_s, MoneyBox::MaxValue, this);
+    m_other = amountBox(u"otherBox"_s, MoneyBox::MaxValue, this);
     auto *formButton = new QPushButton(u"按项目填写…"_s, this);
     formButton->setObjectName(u"deductionFormButton"_s);
     connect(formButton, &QPushButton::clicked, this, &CumulativeInputs::openForm);
@@ -83,11 +82,11 @@ CumulativeInputs::CumulativeInputs(QWidget *parent)
     // The year so far, asked for only when the earlier months differ.
     m_yearToDate = new QWidget(this);
     m_yearToDate->setObjectName(u"yearToDate"_s);
-    m_income = amountBox(u"incomeBeforeBox"_s, MaxYearValue, m_yearToDate);
-    m_insurance = amountBox(u"insuranceBeforeBox"_s, MaxYearValue, m_yearToDate);
-    m_additionalBefore = amountBox(u"additionalBeforeBox"_s, MaxYearValue, m_yearToDate);
-    m_otherBefore = amountBox(u"otherBeforeBox"_s, MaxYearValue, m_yearToDate);
-    m_withheld = amountBox(u"withheldBeforeBox"_s, MaxYearValue, m_yearToDate);
+    m_income = amountBox(u"incomeBeforeBox"_s, MaxYearValue, this);
+    m_insurance = amountBox(u"insuranceBeforeBox"_s, MaxYearValue, this);
+    m_additionalBefore = amountBox(u"additionalBeforeBox"_s, MaxYearValue, this);
+    m_otherBefore = amountBox(u"otherBeforeBox"_s, MaxYearValue, this);
+    m_withheld = amountBox(u"withheldBeforeBox"_s, MaxYearValue, this);
     auto *before = new QGridLayout(m_yearToDate);
     before->setContentsMargins(0, 0, 0, 0);
     before->setHorizontalSpacing(10);

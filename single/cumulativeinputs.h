@@ -30,6 +30,10 @@ public:
 public Q_SLOTS:
     void openForm();
 
+Q_SIGNALS:
+    // Enter in one of the amount boxes, as in the page's own boxes.
+    void calculationRequested();
+
 private:
     QSpinBox *m_month;
     QDoubleSpinBox *m_additional;

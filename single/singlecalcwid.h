@@ -14,7 +14,7 @@ class ExemptionBox;
 class QLabel;
 class RuleSetBox;
 class HistoryList;
-class QDoubleSpinBox;
+class MoneyBox;
 class QPushButton;
 class QTableWidget;
 
@@ -52,10 +52,10 @@ private:
     void showBonusAdvice(const Salary &salary);
     QList<CumulativeStep> yearOf(const Salary &salary) const;
 
-    QDoubleSpinBox *m_grossWage;
-    QDoubleSpinBox *m_insurance;
-    QDoubleSpinBox *m_bonus;
-    QDoubleSpinBox *m_annuity;
+    MoneyBox *m_grossWage;
+    MoneyBox *m_insurance;
+    MoneyBox *m_bonus;
+    MoneyBox *m_annuity;
     QLabel *m_annuityNote;
     CumulativeInputs *m_cumulative;
     QTableWidget *m_result;
