@@ -6,6 +6,7 @@
 #include "kelm.h"
 #include "mainmenu.h"
 #include "pushbutton.h"
+#include "singlecalcwid.h"
 #include "skinwidget.h"
 #include "testsupport.h"
 #include "titlewidget.h"
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void skinPaging_data();
     void skinPaging();
     void skinChoiceIsRemembered();
+    void ruleSetIsRemembered();
     void aboutDialogDefaultSkin();
     void missingHelpIsReported();
 };
@@ -260,6 +262,30 @@ void TestShell::skinChoiceIsRemembered()
     }
     KELM restarted;
     QCOMPARE(restarted.skinPath(), u":/skin/11_big"_s);
+}
+
+void TestShell::ruleSetIsRemembered()
+{
+    {
+        KELM window;
+        window.showWidget();
+        auto *single = qobject_cast<SingleCalcWid *>(window.page(0));
+        QVERIFY(single);
+        QCOMPARE(single->ruleSet(), RuleSet::Wages2011); // a first start
+        single->setRuleSet(RuleSet::Cumulative2019);
+    }
+    QSettings raw(u"./user.ini"_s, QSettings::IniFormat);
+    QCOMPARE(raw.value(u"config/ruleSet"_s).toString(), u"3"_s);
+    {
+        KELM window;
+        window.showWidget();
+        QCOMPARE(qobject_cast<SingleCalcWid *>(window.page(0))->ruleSet(), RuleSet::Cumulative2019);
+    }
+    // A value no version wrote falls back to the 2011 rules.
+    QVERIFY(UserSettings::writeSetting(UserSettings::FileName, u"ruleSet"_s, u"9"_s));
+    KELM window;
+    window.showWidget();
+    QCOMPARE(qobject_cast<SingleCalcWid *>(window.page(0))->ruleSet(), RuleSet::Wages2011);
 }
 
 void TestShell::aboutDialogDefaultSkin()
