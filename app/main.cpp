@@ -34,6 +34,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Varo个人所得税计算器"_s);
     QApplication::setApplicationVersion(QStringLiteral(VARO_VERSION));
+    // Lets the desktop match the window to the installed menu entry and icon.
+    QApplication::setDesktopFileName(u"cn.varo.Varo"_s);
 
     // Qt's own dialogs and buttons in Chinese: a translation shipped beside
     // the program first, else the one installed with Qt.
