@@ -7,7 +7,7 @@
 
 class ExemptionBox;
 class HistoryList;
-class QDoubleSpinBox;
+class MoneyBox;
 class QPushButton;
 class QTableWidget;
 class Salary;
@@ -37,10 +37,10 @@ private:
     QWidget *buildContactBox();
     void showResult(const Salary &salary);
 
-    QDoubleSpinBox *m_grossWage;
-    QDoubleSpinBox *m_insurance;
-    QDoubleSpinBox *m_bonus;
-    QDoubleSpinBox *m_annuity;
+    MoneyBox *m_grossWage;
+    MoneyBox *m_insurance;
+    MoneyBox *m_bonus;
+    MoneyBox *m_annuity;
     QTableWidget *m_result;
     ExemptionBox *m_exemption;
     HistoryList *m_history;
