@@ -29,7 +29,7 @@ class TestShell : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { QFile::remove(u"user.ini"_s); }
+    void init() { QFile::remove(UserSettings::fileName()); }
 
     void settingsFile();
     void turnPageEmitsOnce();
@@ -323,6 +323,19 @@ void TestShell::missingHelpIsReported()
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0].toLocalFile(), QDir::currentPath() + u"/help/相关法规.pdf"_s);
     QCOMPARE(told.size(), 1);
+
+    // No program for PDF files: the user is told so and where the file is.
+    QStringList informed;
+    UserPrompt::setMessageHandler([&](QWidget *, const UserPrompt::Message &m) {
+        told << m.text;
+        informed << m.informativeText;
+        return QMessageBox::Ok;
+    });
+    UserPrompt::setUrlHandler([](const QUrl &) { return false; });
+    Q_EMIT window.mainMenu()->showLaws();
+    QCOMPARE(told.last(), u"没有可以显示 PDF 文件的程序，无法打开帮助文件“相关法规.pdf”。"_s);
+    QVERIFY2(informed.last().contains(QDir::currentPath() + u"/help/相关法规.pdf"_s),
+             qPrintable(informed.last()));
     UserPrompt::setMessageHandler({});
     UserPrompt::setUrlHandler({});
 }
