@@ -227,34 +227,47 @@ def rec(rtype, body):
 
 
 def excel95_gbk():
-    """An Excel 95 (BIFF5) workbook with GBK byte strings. No program at hand
-    writes BIFF5 any more, so its records are put together here by the book
-    and stored in an OLE2 file by xlwt's compound document writer."""
-    def bof(kind):
-        return rec(0x0809, struct.pack("<HHHH", 0x0500, kind, 0x096C, 1993))
+    excel95("excel95_gbk.xls", 936, "gbk", ["姓名", "应发工资", "张三"], "工资", "宋体")
+    # Sheets whose BOF records say BIFF8 in a BIFF5 workbook.
+    excel95("excel95_biff8_sheet_bof.xls", 936, "gbk", ["姓名", "应发工资", "张三"], "工资", "宋体",
+            sheet_version=0x0600)
+    # Mac Central European, which Python and Qt both decode.
+    excel95("excel95_mac_ce.xls", 10029, "mac-latin2", ["Název", "Mzda", "Łódź"], "Výplaty", "Geneva")
+    # Korean Johab, which Qt cannot decode.
+    excel95("excel95_johab.xls", 1361, "johab", ["이름", "급여", "김철수"], "급여", "Gulim")
+
+
+def excel95(name, codepage, encoding, texts, sheet_name, font_name, sheet_version=0x0500):
+    """An Excel 95 (BIFF5) workbook with byte strings in a code page. No
+    program at hand writes BIFF5 any more, so its records are put together
+    here by the book and stored in an OLE2 file by xlwt's compound document
+    writer."""
+    def bof(kind, version=0x0500):
+        return rec(0x0809, struct.pack("<HHHH", version, kind, 0x096C, 1993))
 
     def label(row, col, text):
-        raw = text.encode("gbk")
+        raw = text.encode(encoding)
         return rec(0x0204, struct.pack("<HHHH", row, col, 15, len(raw)) + raw)
 
+    font_raw = font_name.encode(encoding)
     font = rec(0x0031, struct.pack("<HHHHHBBBB", 240, 0, 0x7FFF, 400, 0, 0, 0, 134, 0)
-               + bytes([len("宋体".encode("gbk"))]) + "宋体".encode("gbk"))
+               + bytes([len(font_raw)]) + font_raw)
     xf_style = rec(0x00E0, struct.pack("<HHHHHHHH", 0, 0, 0xFFF5, 0x20, 0, 0, 0, 0))
     xf_cell = rec(0x00E0, struct.pack("<HHHHHHHH", 0, 0, 0x0001, 0x20, 0, 0, 0, 0))
     xf_date = rec(0x00E0, struct.pack("<HHHHHHHH", 0, 14, 0x0001, 0x20, 0, 0, 0, 0))
     xfs = xf_style * 15 + xf_cell + xf_date
-    name = "工资".encode("gbk")
-    sheet = (bof(0x0010) + label(0, 0, "姓名") + label(0, 1, "应发工资")
-             + label(1, 0, "张三") + rec(0x0203, struct.pack("<HHHd", 1, 1, 15, 8000.5))
+    sheet_raw = sheet_name.encode(encoding)
+    sheet = (bof(0x0010, sheet_version) + label(0, 0, texts[0]) + label(0, 1, texts[1])
+             + label(1, 0, texts[2]) + rec(0x0203, struct.pack("<HHHd", 1, 1, 15, 8000.5))
              + rec(0x027E, struct.pack("<HHHI", 2, 1, 16, (40787 << 2) | 2))
              + rec(0x000A, b""))
-    head = bof(0x0005) + rec(0x0042, struct.pack("<H", 936)) + font * 5 + xfs
-    bound_len = 4 + 4 + 2 + 1 + len(name)
+    head = bof(0x0005) + rec(0x0042, struct.pack("<H", codepage)) + font * 5 + xfs
+    bound_len = 4 + 4 + 2 + 1 + len(sheet_raw)
     tail = rec(0x000A, b"")
     offset = len(head) + bound_len + len(tail)
-    bound = rec(0x0085, struct.pack("<IBB", offset, 0, 0) + bytes([len(name)]) + name)
+    bound = rec(0x0085, struct.pack("<IBB", offset, 0, 0) + bytes([len(sheet_raw)]) + sheet_raw)
     stream = head + bound + tail + sheet
-    xlwt.CompoundDoc.XlsDoc().save(path("excel95_gbk.xls"), stream)
+    xlwt.CompoundDoc.XlsDoc().save(path(name), stream)
 
 
 def patched(src, name, change):

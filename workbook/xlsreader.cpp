@@ -56,21 +56,12 @@ enum : quint16 {
 // BOF substream kinds.
 enum : quint16 { GlobalsStream = 0x0005, WorksheetStream = 0x0010 };
 
+// Code pages whose names the decoder does not know by their numbers.
 const char *codepageName(quint16 codepage)
 {
     switch (codepage) {
     case 367:
         return "US-ASCII";
-    case 437:
-        return "IBM437";
-    case 850:
-        return "IBM850";
-    case 852:
-        return "IBM852";
-    case 866:
-        return "IBM866";
-    case 874:
-        return "windows-874";
     case 932:
         return "Shift_JIS";
     case 936:
@@ -79,33 +70,44 @@ const char *codepageName(quint16 codepage)
         return "windows-949";
     case 950:
         return "Big5";
-    case 1250:
-        return "windows-1250";
-    case 1251:
-        return "windows-1251";
     case 1252:
     case 32769:
         return "windows-1252";
-    case 1253:
-        return "windows-1253";
-    case 1254:
-        return "windows-1254";
-    case 1255:
-        return "windows-1255";
-    case 1256:
-        return "windows-1256";
-    case 1257:
-        return "windows-1257";
-    case 1258:
-        return "windows-1258";
     case 10000:
     case 32768:
         return "macintosh";
+    case 10001: // the Mac's Japanese, Chinese and Korean code pages are the usual ones
+        return "Shift_JIS";
+    case 10002:
+        return "Big5";
+    case 10003:
+        return "EUC-KR";
+    case 10008:
+        return "GB2312";
+    case 20932:
+        return "EUC-JP";
+    case 28591:
+        return "ISO-8859-1";
     case 65001:
         return "UTF-8";
     default:
         return nullptr;
     }
+}
+
+// A decoder for a Windows code page number: by the names above, else by the
+// names the decoder gives code pages ("windows-10029" is Mac Central
+// European, "cp437" the old DOS page). Invalid when none of them is known.
+QStringDecoder codepageDecoder(quint16 codepage)
+{
+    if (const char *name = codepageName(codepage))
+        return QStringDecoder(name);
+    for (const char *pattern : {"windows-%1", "cp%1", "ibm-%1"}) {
+        QStringDecoder decoder(QByteArray(pattern).replace("%1", QByteArray::number(codepage)).constData());
+        if (decoder.isValid())
+            return decoder;
+    }
+    return QStringDecoder();
 }
 
 double decodeRk(quint32 rk)
@@ -193,7 +195,10 @@ bool XlsReader::readStream(QByteArrayView stream)
     return true;
 }
 
-bool XlsReader::readBof(const BiffRecord &record, quint16 *kind)
+// BOF: the BIFF version and the kind of substream. Only the workbook
+// globals' BOF says how the whole stream is written: some writers put BIFF8
+// BOFs in front of the sheets of a BIFF5 workbook.
+bool XlsReader::readBof(const BiffRecord &record, quint16 *kind, bool globals)
 {
     if (record.type == Bof2 || record.type == Bof3 || record.type == Bof4)
         return fail(u"文件是 Excel 2.x–4.0 的旧格式工作簿，不能读取；请用 Excel 另存为 .xls 或 .xlsx 后再导入"_s);
@@ -204,16 +209,11 @@ bool XlsReader::readBof(const BiffRecord &record, quint16 *kind)
     *kind = in.u16();
     if (!in.ok())
         return damaged(u"BOF 记录太短"_s);
-    if (version == 0x0600) {
-        m_biff8 = true;
-    } else if (version == 0x0500) {
-        m_biff8 = false;
-    } else if (version == 0x0200 || version == 0x0300 || version == 0x0400 || version == 0x0007) {
+    if (version == 0x0200 || version == 0x0300 || version == 0x0400 || version == 0x0007)
         return fail(u"文件是 Excel 2.x–4.0 的旧格式工作簿，不能读取；请用 Excel 另存为 .xls 或 .xlsx 后再导入"_s);
-    } else {
-        // Some writers leave the version at zero; the record layout is BIFF8's.
-        m_biff8 = true;
-    }
+    // Some writers leave the version at zero; the record layout is then BIFF8's.
+    if (globals)
+        m_biff8 = version != 0x0500;
     return true;
 }
 
@@ -224,12 +224,12 @@ bool XlsReader::readGlobals(QByteArrayView stream)
     if (!records.next(&record))
         return damaged(u"工作簿数据流是空的"_s);
     quint16 kind = 0;
-    if (!readBof(record, &kind))
+    if (!readBof(record, &kind, true))
         return false;
     if (kind != GlobalsStream)
         return damaged(u"工作簿数据流不是以全局信息开头"_s);
     if (!m_biff8)
-        m_codepage = QStringDecoder(codepageName(1252));
+        m_codepage = codepageDecoder(1252);
 
     bool ok = true;
     while (ok && records.next(&record)) {
@@ -297,12 +297,9 @@ bool XlsReader::readCodepage(const BiffRecord &record)
         return damaged(u"代码页记录太短"_s);
     if (m_biff8)
         return true; // BIFF8 strings are Unicode whatever it says
-    const char *name = codepageName(codepage);
-    if (!name)
-        return fail(u"工作簿使用不支持的代码页 %1"_s.arg(codepage));
-    m_codepage = QStringDecoder(name);
+    m_codepage = codepageDecoder(codepage);
     if (!m_codepage.isValid())
-        return fail(u"本机不支持工作簿的代码页 %1"_s.arg(codepage));
+        return fail(u"工作簿的文字使用代码页 %1，本机无法解码；请用 Excel 另存为 .xlsx 后再导入"_s.arg(codepage));
     return true;
 }
 
@@ -418,7 +415,7 @@ bool XlsReader::readSheet(QByteArrayView stream, const BoundSheet &bound, Sheet 
     BiffRecordIterator records(stream, qsizetype(bound.offset));
     BiffRecord record;
     quint16 kind = 0;
-    if (!records.next(&record) || record.type != Bof || !readBof(record, &kind))
+    if (!records.next(&record) || record.type != Bof || !readBof(record, &kind, false))
         return damaged(where + u"的开头不是 BOF 记录"_s);
     sheet->m_cells.reserve(countCells(stream, records.position()));
     m_pendingString = -1;

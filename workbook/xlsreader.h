@@ -38,7 +38,7 @@ private:
     bool readStream(QByteArrayView stream);
     bool readGlobals(QByteArrayView stream);
     bool readSheet(QByteArrayView stream, const BoundSheet &bound, Sheet *sheet, qsizetype *end);
-    bool readBof(const BiffRecord &record, quint16 *kind);
+    bool readBof(const BiffRecord &record, quint16 *kind, bool globals);
     QString readString(BiffReader &in, int lengthBytes);
 
     // Workbook globals, one function per record.

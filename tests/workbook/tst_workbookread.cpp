@@ -95,7 +95,8 @@ private Q_SLOTS:
     void formulaResultsCachedByLibreOffice();
     void sharedStringsAcrossContinueRecords_data();
     void sharedStringsAcrossContinueRecords();
-    void excel95WithGbkCodePage();
+    void excel95CodePages_data();
+    void excel95CodePages();
     void contentDecidesTheKind();
     void sparseSheetCostsWhatItHolds_data();
     void sparseSheetCostsWhatItHolds();
@@ -243,15 +244,29 @@ void TestWorkbookRead::sharedStringsAcrossContinueRecords()
     QCOMPARE(grid(*book->getSheet(0)), expected);
 }
 
-void TestWorkbookRead::excel95WithGbkCodePage()
+void TestWorkbookRead::excel95CodePages_data()
 {
-    const auto book = loaded(u"excel95_gbk.xls"_s);
-    QCOMPARE(sheetNames(*book), QStringList{u"工资"_s});
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("texts"); // sheet name, A1, B1, A2, font
+    const QStringList chinese{u"工资"_s, u"姓名"_s, u"应发工资"_s, u"张三"_s, u"宋体"_s};
+    QTest::newRow("GBK") << u"excel95_gbk.xls"_s << chinese;
+    // The globals' BOF says BIFF5, the sheet's says BIFF8: the globals decide.
+    QTest::newRow("BIFF8 sheet BOF") << u"excel95_biff8_sheet_bof.xls"_s << chinese;
+    QTest::newRow("Mac Central European") << u"excel95_mac_ce.xls"_s
+                                          << QStringList{u"Výplaty"_s, u"Název"_s, u"Mzda"_s, u"Łódź"_s, u"Geneva"_s};
+}
+
+void TestWorkbookRead::excel95CodePages()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, texts);
+    const auto book = loaded(file);
+    QCOMPARE(sheetNames(*book), QStringList{texts[0]});
     const Sheet &sheet = *book->getSheet(0);
-    QCOMPARE(grid(sheet), (QStringList{u"A1 s:姓名"_s, u"B1 s:应发工资"_s, u"A2 s:张三"_s, u"B2 n:8000.5"_s,
-                                       u"B3 n:40787"_s}));
+    QCOMPARE(grid(sheet), (QStringList{u"A1 s:"_s + texts[1], u"B1 s:"_s + texts[2], u"A2 s:"_s + texts[3],
+                                       u"B2 n:8000.5"_s, u"B3 n:40787"_s}));
     QCOMPARE(sheet.cellFormat(2, 1)->numFormat(), 14);
-    QCOMPARE(sheet.cellFormat(0, 0)->font()->name(), u"宋体"_s);
+    QCOMPARE(sheet.cellFormat(0, 0)->font()->name(), texts[4]);
     QCOMPARE(convertCell(*book, sheet, 2, 1).text, u"2011-09-01"_s);
 }
 
@@ -304,6 +319,7 @@ void TestWorkbookRead::refusedFilesSayWhy_data()
     QTest::newRow("cyclic sector chain") << u"cyclic_chain.xls"_s << u"扇区链"_s;
     QTest::newRow("record past the end") << u"record_past_end.xls"_s << u"超出了数据流末尾"_s;
     QTest::newRow("string count beyond the data") << u"sst_count.xls"_s << u"共享字符串表"_s;
+    QTest::newRow("code page nothing decodes") << u"excel95_johab.xls"_s << u"代码页 1361"_s;
     QTest::newRow("entity expansion") << u"entity_expansion.xlsx"_s << u"DTD"_s;
     QTest::newRow("truncated xml") << u"truncated_xml.xlsx"_s << u"XML"_s;
     QTest::newRow("shared string index") << u"shared_string_index.xlsx"_s << u"共享字符串“99999”"_s;
