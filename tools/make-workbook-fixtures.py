@@ -422,14 +422,35 @@ def hostile_xlsx():
                       '<col min="4" max="20" width="9"/></cols>')
 
 
+def sheet_records(stream):
+    """Offsets of the records of the first sheet of an xlwt stream."""
+    pos = stream.find(b"\x09\x08\x10\x00\x00\x06\x10\x00")  # the sheet's BOF
+    while pos + 4 <= len(stream):
+        yield pos
+        if struct.unpack_from("<H", stream, pos)[0] == 0x000A:
+            return
+        pos += 4 + struct.unpack_from("<H", stream, pos + 2)[0]
+
+
+def older_formula_id():
+    """The cell types workbook with its NUMBER cell turned into a FORMULA
+    record under the id of BIFF3 and BIFF4 (0x0406), which some writers still
+    use, holding the same value as its cached result."""
+    stream = bytearray(cell_types_book().get_biff_data())
+    pos = next(p for p in sheet_records(stream) if struct.unpack_from("<H", stream, p)[0] == 0x0203)
+    row, col, xf, value = struct.unpack_from("<HHHd", stream, pos + 4)
+    rgce = bytes([0x1F]) + struct.pack("<d", value)  # ptgNum
+    formula = rec(0x0406, struct.pack("<HHHdHIH", row, col, xf, value, 0, 0, len(rgce)) + rgce)
+    stream[pos:pos + 4 + 14] = formula
+    xlwt.CompoundDoc.XlsDoc().save(path("older_formula_id.xls"), bytes(stream))
+
+
 def swollen_mulblank():
     """The cell types workbook with CONTINUE records after its MULBLANK, as
     if the blank run went on for thousands of cells; its last-column field
     still says where the run ends."""
     stream = bytearray(cell_types_book().get_biff_data())
-    pos = stream.find(b"\x09\x08\x10\x00\x00\x06\x10\x00")  # the sheet's BOF
-    while struct.unpack_from("<H", stream, pos)[0] != 0x00BE:
-        pos += 4 + struct.unpack_from("<H", stream, pos + 2)[0]
+    pos = next(p for p in sheet_records(stream) if struct.unpack_from("<H", stream, p)[0] == 0x00BE)
     end = pos + 4 + struct.unpack_from("<H", stream, pos + 2)[0]
     stream[end:end] = rec(0x003C, bytes(8224)) * 4
     xlwt.CompoundDoc.XlsDoc().save(path("swollen_mulblank.xls"), bytes(stream))
@@ -453,6 +474,7 @@ def main():
         damaged_fixtures,
         hostile_xlsx,
         swollen_mulblank,
+        older_formula_id,
     ]
     for group in groups:
         if ONLY is None or group.__name__ in ONLY:

@@ -21,6 +21,7 @@ namespace {
 // Record types.
 enum : quint16 {
     Formula = 0x0006,
+    FormulaOld = 0x0406, // the id of BIFF3 and BIFF4, which some writers still use
     Eof = 0x000A,
     DateMode = 0x0022,
     FilePass = 0x002F,
@@ -458,6 +459,7 @@ bool XlsReader::readSheet(QByteArrayView stream, const BoundSheet &bound, Sheet 
             ok = readMulRk(sheet, record);
             break;
         case Formula:
+        case FormulaOld:
             ok = readFormula(sheet, record);
             break;
         case StringRecord:
@@ -535,6 +537,7 @@ std::size_t XlsReader::countCells(QByteArrayView stream, qsizetype start)
         case Number:
         case Rk:
         case Formula:
+        case FormulaOld:
         case BoolErr:
         case Blank:
             ++count;

@@ -117,6 +117,8 @@ void TestWorkbookRead::everyCellTypeOfXls_data()
     QTest::newRow("xlwt") << u"cell_types.xls"_s;
     // CONTINUE records after the MULBLANK: its last-column field bounds the run.
     QTest::newRow("swollen MULBLANK") << u"swollen_mulblank.xls"_s;
+    // C1 is a FORMULA record under the older id 0x0406, with the same cached value.
+    QTest::newRow("older FORMULA id") << u"older_formula_id.xls"_s;
 }
 
 void TestWorkbookRead::everyCellTypeOfXls()
