@@ -365,6 +365,20 @@ def damaged_fixtures():
         b"http://schemas.openxmlformats.org/officeDocument/2006/relationships",
         b"http://purl.oclc.org/ooxml/officeDocument/relationships") if d is not None else None
     rezip("layout.xlsx", "strict.xlsx", strict)
+    backslashed("layout.xlsx", "backslash_names.xlsx")
+    with zipfile.ZipFile(path("no_workbook.xlsx"), "w", zipfile.ZIP_DEFLATED) as out:
+        out.writestr(zipfile.ZipInfo("readme.txt", date_time=(2011, 9, 1, 0, 0, 0)), "工资表在另一个文件里\n")
+
+
+def backslashed(src, name):
+    """The same package with its member names written with backslashes, as
+    some Windows tools write them."""
+    s = zipfile.ZipFile(path(src))
+    with zipfile.ZipFile(path(name), "w", zipfile.ZIP_DEFLATED) as out:
+        for item in s.infolist():
+            info = zipfile.ZipInfo(item.filename.replace("/", "\\"), date_time=item.date_time)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            out.writestr(info, s.read(item.filename))
 
 
 def made_by_libreoffice():

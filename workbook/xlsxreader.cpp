@@ -392,7 +392,7 @@ bool XlsxReader::read(const QByteArray &file)
     if (!openPart(workbookPart)) {
         if (openPart(u"word/document.xml"_s) || openPart(u"ppt/presentation.xml"_s))
             return fail(u"文件是 Word 或 PowerPoint 文档，不是 Excel 工作簿"_s);
-        return fail(u"文件是 zip 压缩包，但里面没有 Excel 工作簿"_s);
+        return fail(u"文件是 zip 压缩包，但里面缺少工作簿部件“%1”：不是 Excel 工作簿，或者文件已损坏"_s.arg(workbookPart));
     }
 
     Relationships parts;
@@ -432,22 +432,35 @@ bool XlsxReader::read(const QByteArray &file)
     return true;
 }
 
+// Finds segments [from, end) of a part name below dir, keeping the folders it
+// passes in chain. A member may hold several segments joined by backslashes
+// ("xl\\workbook.xml"), as some Windows tools write them.
+static bool findPart(GsfInfile *dir, const QStringList &segments, qsizetype from, std::vector<GsfInputPtr> *chain)
+{
+    for (qsizetype end = segments.size(); end > from; --end) {
+        GsfInputPtr child = childByName(dir, {segments.mid(from, end - from).join(u'\\')});
+        if (!child)
+            continue;
+        // Zip members are all containers to libgsf; folders have children.
+        GsfInfile *folder = GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0
+                                ? GSF_INFILE(child.get())
+                                : nullptr;
+        if ((end == segments.size()) != (folder == nullptr))
+            continue; // a folder is no part, and a part has no children
+        chain->push_back(std::move(child));
+        if (end == segments.size() || findPart(folder, segments, end, chain))
+            return true;
+        chain->pop_back();
+    }
+    return false;
+}
+
 std::unique_ptr<XlsxReader::PartStream> XlsxReader::openPart(const QString &part)
 {
-    GsfInfile *dir = m_zip.get();
     std::vector<GsfInputPtr> chain;
     // Part names are case-insensitive; zip member names are not.
-    for (const QString &segment : part.split(u'/', Qt::SkipEmptyParts)) {
-        GsfInputPtr child = dir ? childByName(dir, {segment}) : nullptr;
-        if (!child)
-            return nullptr;
-        // Zip members are all containers to libgsf; folders have children.
-        dir = GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0
-                  ? GSF_INFILE(child.get())
-                  : nullptr;
-        chain.push_back(std::move(child));
-    }
-    if (chain.empty() || dir) // a folder is no part
+    const QStringList segments = part.split(u'/', Qt::SkipEmptyParts);
+    if (segments.isEmpty() || segments.size() > 16 || !findPart(m_zip.get(), segments, 0, &chain))
         return nullptr;
     auto stream = std::make_unique<PartStream>(std::move(chain), &m_budget);
     // A part that claims more than the budget leaves is refused before a

@@ -149,6 +149,7 @@ void TestWorkbookRead::layoutSheetsMergesAndSizes_data()
     QTest::newRow("xls by xlwt") << u"layout.xls"_s;
     QTest::newRow("xls by LibreOffice") << u"formulas_lo.xls"_s;
     QTest::newRow("strict xlsx") << u"strict.xlsx"_s;
+    QTest::newRow("backslashes in member names") << u"backslash_names.xlsx"_s;
 }
 
 void TestWorkbookRead::layoutSheetsMergesAndSizes()
@@ -321,6 +322,7 @@ void TestWorkbookRead::refusedFilesSayWhy_data()
     QTest::newRow("cyclic sector chain") << u"cyclic_chain.xls"_s << u"扇区链"_s;
     QTest::newRow("record past the end") << u"record_past_end.xls"_s << u"超出了数据流末尾"_s;
     QTest::newRow("string count beyond the data") << u"sst_count.xls"_s << u"共享字符串表"_s;
+    QTest::newRow("zip without a workbook") << u"no_workbook.xlsx"_s << u"缺少工作簿部件“xl/workbook.xml”"_s;
     QTest::newRow("code page nothing decodes") << u"excel95_johab.xls"_s << u"代码页 1361"_s;
     QTest::newRow("entity expansion") << u"entity_expansion.xlsx"_s << u"DTD"_s;
     QTest::newRow("truncated xml") << u"truncated_xml.xlsx"_s << u"XML"_s;
