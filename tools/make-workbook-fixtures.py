@@ -305,6 +305,11 @@ def damaged_fixtures():
         struct.pack_into("<I", d, pos + 8, 0x7FFFFFFF)
     patched("long_sst.xls", "sst_count.xls", sst_count)
 
+    def sst_index_missing(d):  # the first string cell names a string the table does not hold
+        pos = find_record(d, 0x00FD)
+        struct.pack_into("<I", d, pos + 10, 99)
+    patched("cell_types.xls", "sst_index_missing.xls", sst_index_missing)
+
     def record_past_end(d):  # the LABELSST of the last cell claims 60000 bytes
         pos = find_record(d, 0x00FD)
         struct.pack_into("<H", d, pos + 2, 60000)

@@ -399,10 +399,13 @@ bool XlsReader::readSst(const BiffRecord &record)
     m_sst.reserve(std::min<std::size_t>(count, std::size_t(in.remaining() / 3 + 1)));
     m_book.m_stringStarts.reserve(m_book.m_stringStarts.size() + m_sst.capacity());
     m_book.m_stringData.reserve(m_book.m_stringData.size() + in.remaining());
-    for (quint32 i = 0; i < count; ++i) {
+    // Real files declare more strings than they hold (Excel itself has been
+    // seen to say 7,668 and hold 892): the strings there are read, and only
+    // a cell naming one that is not there is refused.
+    for (quint32 i = 0; i < count && in.remaining() > 0; ++i) {
         const QString text = in.unicodeString(2);
         if (!in.ok())
-            return damaged(u"共享字符串表比它声明的字符串数短"_s);
+            break;
         m_sst.push_back(m_book.addString(text));
     }
     return true;

@@ -232,6 +232,8 @@ void TestWorkbookRead::sharedStringsAcrossContinueRecords_data()
     QTest::newRow("xls by xlwt") << u"long_sst.xls"_s;
     QTest::newRow("xls by LibreOffice") << u"long_sst_lo.xls"_s;
     QTest::newRow("xlsx by LibreOffice") << u"long_sst_lo.xlsx"_s;
+    // The table declares 2^31 strings and holds the 1,500 the cells name.
+    QTest::newRow("count beyond the strings held") << u"sst_count.xls"_s;
 }
 
 void TestWorkbookRead::sharedStringsAcrossContinueRecords()
@@ -321,7 +323,7 @@ void TestWorkbookRead::refusedFilesSayWhy_data()
     QTest::newRow("truncated xls") << u"truncated.xls"_s << u"已损坏"_s;
     QTest::newRow("cyclic sector chain") << u"cyclic_chain.xls"_s << u"扇区链"_s;
     QTest::newRow("record past the end") << u"record_past_end.xls"_s << u"超出了数据流末尾"_s;
-    QTest::newRow("string count beyond the data") << u"sst_count.xls"_s << u"共享字符串表"_s;
+    QTest::newRow("string index beyond the table") << u"sst_index_missing.xls"_s << u"不存在的共享字符串 99"_s;
     QTest::newRow("zip without a workbook") << u"no_workbook.xlsx"_s << u"缺少工作簿部件“xl/workbook.xml”"_s;
     QTest::newRow("code page nothing decodes") << u"excel95_johab.xls"_s << u"代码页 1361"_s;
     QTest::newRow("entity expansion") << u"entity_expansion.xlsx"_s << u"DTD"_s;
