@@ -148,6 +148,21 @@ def openpyxl_iso_dates():
     wb.save(path("iso_dates.xlsx"))
 
 
+def openpyxl_long_sheet_names():
+    """Sheet names longer than the 31 characters Excel allows, which
+    openpyxl (like LibreOffice) writes; the first two differ only after the
+    31st character."""
+    wb = openpyxl.Workbook()
+    common = "二〇一一年九月至二〇一二年八月全体员工工资及个人所得税明细表"
+    names = [common + "（财务部）", common + "（人事部）", "Payroll of every employee, September 2011"]
+    wb.active.title = names[0]
+    for name in names[1:]:
+        wb.create_sheet(name)
+    for ws in wb.worksheets:
+        ws["A1"] = ws.title
+    wb.save(path("long_sheet_names.xlsx"))
+
+
 def openpyxl_layout():
     wb = openpyxl.Workbook()
     ws = wb.active
@@ -485,6 +500,7 @@ def main():
         lambda: openpyxl_number_formats("dates_1904.xlsx", dates_1904=True),
         chinese_builtin_ids,
         openpyxl_iso_dates,
+        openpyxl_long_sheet_names,
         openpyxl_layout,
         xlwt_layout,
         long_shared_strings,
