@@ -401,6 +401,65 @@ def backslashed(src, name):
             out.writestr(info, s.read(item.filename))
 
 
+IMPORT_OUT = os.path.join(HERE, "..", "tests", "import", "fixtures")
+
+
+def import_fixtures():
+    """Payrolls for the import wizard's tests, as other programs write them."""
+    os.makedirs(IMPORT_OUT, exist_ok=True)
+
+    def ipath(name):
+        return os.path.join(IMPORT_OUT, name)
+
+    # A WPS-style payroll: a merged title over the table, the column titles
+    # one row down, the employees from row 3 and a total row at the end.
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("说明")
+    ws.write(0, 0, "本工作簿第二个工作表是工资表")
+    ws = wb.add_sheet("九月工资")
+    ws.write_merge(0, 0, 0, 6, "二〇一一年九月工资表", xlwt.easyxf("align: horiz center"))
+    titles = ["员工编码", "员工姓名", "部门", "应发工资", "五险一金", "年终奖", "年金"]
+    for c, t in enumerate(titles):
+        ws.write(1, c, t)
+    people = [("001", "张三", "财务部", 8000, 1200, 24000, None),
+              ("002", "李四", "销售部", 12500.5, 1800, None, 500),
+              ("003", "王五", "技术部", 3000, 300, None, None),
+              ("", "", "", None, None, None, None),
+              ("005", "赵六", "技术部", 45000, 3600, 180000, 2000)]
+    money = xlwt.easyxf(num_format_str="#,##0.00")
+    for r, row in enumerate(people, start=2):
+        for c, v in enumerate(row):
+            if v is None or v == "":
+                continue
+            ws.write(r, c, v, money if c >= 3 else xlwt.Style.default_style)
+    ws.write(7, 1, "合计")
+    ws.write(7, 3, 68500.5, money)
+    wb.save(ipath("wps_title.xls"))
+
+    # Titles the synonym table knows (and "Name", which it does not), money
+    # columns split into parts for formulas, and an amount written as text.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "工资"
+    ws.append(["序号", "Name", "职工姓名", "基本工资", "社会保险", "公积金", "扣款", "备注", "年终一次性奖金"])
+    ws.append([1, "Zhang", "张三", 9000, 800, 600, 100, "在职", None])
+    ws.append([2, "Li", "李四", 7000, 700, None, None, "", 12000])
+    ws.append([3, "Wang", "王五", "八千", 500, 400, 0, "试用", None])
+    ws.append([4, "Zhao", "赵六", 15000.75, 1500, 1000, 250.25, "", 36000])
+    wb.save(ipath("synonyms.xlsx"))
+
+    # The same sheet through LibreOffice, in both formats.
+    with tempfile.TemporaryDirectory() as work:
+        soffice("xls:MS Excel 97", ipath("synonyms.xlsx"), work)
+        shutil.copy(os.path.join(work, "synonyms.xls"), ipath("synonyms_lo.xls"))
+
+    # A file that only looks like a workbook, and a workbook cut in half.
+    with open(ipath("notes.xlsx"), "w", encoding="utf-8") as f:
+        f.write("这不是 Excel 文件\n")
+    data = open(ipath("synonyms.xlsx"), "rb").read()
+    open(ipath("damaged.xlsx"), "wb").write(data[: len(data) // 2])
+
+
 def made_by_libreoffice():
     with tempfile.TemporaryDirectory() as work:
         libreoffice_fixtures(work)
@@ -510,6 +569,7 @@ def main():
         hostile_xlsx,
         swollen_mulblank,
         older_formula_id,
+        import_fixtures,
     ]
     for group in groups:
         if ONLY is None or group.__name__ in ONLY:
