@@ -15,6 +15,7 @@ the other committed files as they are.
 """
 
 import datetime
+import hashlib
 import io
 import os
 import shutil
@@ -538,6 +539,65 @@ def older_formula_id():
     xlwt.CompoundDoc.XlsDoc().save(path("older_formula_id.xls"), bytes(stream))
 
 
+def rc4(key, data):
+    s = list(range(256))
+    j = 0
+    for i in range(256):
+        j = (j + s[i] + key[i % len(key)]) & 0xFF
+        s[i], s[j] = s[j], s[i]
+    out = bytearray()
+    i = j = 0
+    for byte in data:
+        i = (i + 1) & 0xFF
+        j = (j + s[i]) & 0xFF
+        s[i], s[j] = s[j], s[i]
+        out.append(byte ^ s[(s[i] + s[j]) & 0xFF])
+    return bytes(out)
+
+
+def default_password_xls():
+    rc4_encrypted_xls("default_password.xls", "VelvetSweatshop")
+    rc4_encrypted_xls("user_password.xls", "工资2011")
+
+
+def rc4_encrypted_xls(name, password):
+    """The cell types workbook encrypted with RC4 under a password: the one
+    Excel uses when the user sets none ("VelvetSweatshop"), as Excel does for
+    a workbook whose structure is protected, or one of the user's. Encrypted
+    here by the book (RC4 encryption of BIFF8); LibreOffice opens the first
+    without a question."""
+    password = password.encode("utf-16-le")
+    salt = bytes(range(16))
+    h0 = hashlib.md5(password).digest()
+    h1 = hashlib.md5((h0[:5] + salt) * 16).digest()
+
+    def block_key(block):
+        return hashlib.md5(h1[:5] + struct.pack("<I", block)).digest()
+
+    verifier = bytes(range(100, 116))
+    sealed = rc4(block_key(0), verifier + hashlib.md5(verifier).digest())
+    filepass = rec(0x002F, struct.pack("<HHH", 1, 1, 1) + salt + sealed)
+    stream = bytearray(cell_types_book().get_biff_data())
+    bof_end = 4 + struct.unpack_from("<H", stream, 2)[0]
+    stream[bof_end:bof_end] = filepass
+    # Every record after FILEPASS is encrypted but for its header, the BOF
+    # records and the stream position of each BOUNDSHEET; the key stream runs
+    # with the position in the stream, a new key every 1024 bytes.
+    pos = bof_end + len(filepass)
+    while pos + 4 <= len(stream):
+        kind, length = struct.unpack_from("<HH", stream, pos)
+        start, end = pos + 4, pos + 4 + length
+        if kind == 0x0085:
+            struct.pack_into("<I", stream, start, struct.unpack_from("<I", stream, start)[0] + len(filepass))
+            start += 4
+        if kind != 0x0809:
+            for at in range(start, end):
+                block, offset = divmod(at, 1024)
+                stream[at] ^= rc4(block_key(block), bytes(offset + 1))[offset]
+        pos = end
+    xlwt.CompoundDoc.XlsDoc().save(path(name), bytes(stream))
+
+
 def swollen_mulblank():
     """The cell types workbook with CONTINUE records after its MULBLANK, as
     if the blank run went on for thousands of cells; its last-column field
@@ -569,6 +629,7 @@ def main():
         hostile_xlsx,
         swollen_mulblank,
         older_formula_id,
+        default_password_xls,
         import_fixtures,
     ]
     for group in groups:

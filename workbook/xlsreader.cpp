@@ -1,5 +1,6 @@
 #include "xlsreader.h"
 
+#include "biffdecryptor.h"
 #include "biffrecords.h"
 #include "book.h"
 #include "gsfsupport.h"
@@ -150,7 +151,8 @@ bool XlsReader::read(QByteArray &&file)
     GsfInputPtr stream = childByName(ole.get(), {u"Workbook"_s, u"Book"_s});
     if (!stream) {
         if (childByName(ole.get(), {u"EncryptedPackage"_s}))
-            return fail(u"工作簿设有打开密码（已加密），请在 Excel 中取消密码后再导入"_s);
+            return fail(u"工作簿已加密（.xlsx 加密包），本软件无法打开。若您从未设过密码，它是用 Excel 内置的默认密码"
+                        u"保护的（例如设了“保护工作簿结构”）：请在 Excel 中打开它，取消保护后另存一次，再导入"_s);
         return fail(u"文件是 OLE2 复合文档，但里面没有 Excel 工作簿（可能是 Word 等其他文档）"_s);
     }
     QByteArray bytes;
@@ -167,7 +169,36 @@ bool XlsReader::read(QByteArray &&file)
     ole.reset();
     input.reset();
     file = QByteArray();
+    if (!openEncrypted(&bytes))
+        return false;
     return readStream(bytes);
+}
+
+// An encrypted workbook (FILEPASS among the globals) is decrypted in place
+// when Excel's built-in password opens it, and refused with a message that
+// says which password it is otherwise.
+bool XlsReader::openEncrypted(QByteArray *stream)
+{
+    BiffRecordIterator records(*stream, 0);
+    BiffRecord record;
+    while (records.next(&record)) {
+        if (record.type == Eof || (record.type == Bof && record.offset > 0))
+            return true; // the globals hold no FILEPASS: not encrypted
+        if (record.type != FilePass)
+            continue;
+        const QByteArray filepass = record.data.toByteArray();
+        if (const auto decryptor = BiffDecryptor::forDefaultPassword(filepass)) {
+            if (!decryptor->decrypt(stream, records.position()))
+                return damaged(u"加密的工作簿数据流不完整"_s);
+            m_decrypted = true;
+            return true;
+        }
+        if (BiffDecryptor::usesDefaultPassword(filepass))
+            return fail(u"工作簿是用 Excel 内置的默认密码保护的（不是您设的密码），但它用的是旧式加密，本软件无法解开；"
+                        u"请在 Excel 中打开它，取消“保护工作簿”后另存一次，再导入"_s);
+        return fail(u"工作簿设有打开密码（已加密），请在 Excel 中取消密码后再导入"_s);
+    }
+    return true;
 }
 
 bool XlsReader::readStream(QByteArrayView stream)
@@ -238,6 +269,8 @@ bool XlsReader::readGlobals(QByteArrayView stream)
         case Eof:
             return true;
         case FilePass:
+            if (m_decrypted)
+                break;
             return fail(u"工作簿设有打开密码（已加密），请在 Excel 中取消密码后再导入"_s);
         case BoundSheet8:
             ok = readBoundSheet(record);

@@ -119,6 +119,8 @@ void TestWorkbookRead::everyCellTypeOfXls_data()
     QTest::newRow("swollen MULBLANK") << u"swollen_mulblank.xls"_s;
     // C1 is a FORMULA record under the older id 0x0406, with the same cached value.
     QTest::newRow("older FORMULA id") << u"older_formula_id.xls"_s;
+    // RC4-encrypted under Excel's built-in password: opened without a question.
+    QTest::newRow("built-in password") << u"default_password.xls"_s;
 }
 
 void TestWorkbookRead::everyCellTypeOfXls()
@@ -320,6 +322,7 @@ void TestWorkbookRead::refusedFilesSayWhy_data()
     QTest::newRow("html named .xls") << u"html_table.xls"_s << u"HTML 网页"_s;
     QTest::newRow("csv named .xls") << u"csv_text.xls"_s << u"纯文本"_s;
     QTest::newRow("encrypted") << u"encrypted.xls"_s << u"加密"_s;
+    QTest::newRow("user's own password") << u"user_password.xls"_s << u"设有打开密码"_s;
     QTest::newRow("truncated xls") << u"truncated.xls"_s << u"已损坏"_s;
     QTest::newRow("cyclic sector chain") << u"cyclic_chain.xls"_s << u"扇区链"_s;
     QTest::newRow("record past the end") << u"record_past_end.xls"_s << u"超出了数据流末尾"_s;
