@@ -443,6 +443,17 @@ void BatchCalcWid::writeResultRow(int row, const QStringList &texts)
     }
 }
 
+void BatchCalcWid::showMemoTips()
+{
+    // Files keep the memo once, as the cell's text; older files also held
+    // it as the tool tip, which this sets again to the same text.
+    const int memoColumn = ColumnRegistry::instance()->columnIndex(1, 5, FieldMemo);
+    for (int r = HeaderRows; r < m_result->rowCount() - 1; ++r) {
+        if (QTableWidgetItem *memo = m_result->item(r, memoColumn))
+            memo->setToolTip(memo->text());
+    }
+}
+
 void BatchCalcWid::markTotalRow()
 {
     const int totalRow = m_result->rowCount() - 1;
@@ -594,6 +605,7 @@ void BatchCalcWid::load(const QString &path)
     take(result, m_result);
     refreshInputHeader();
     markTotalRow();
+    showMemoTips();
 
     m_dataState = Calculated;
 }

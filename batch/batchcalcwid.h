@@ -102,6 +102,8 @@ private:
     void saveDone();
     // The total row is bold, also when it comes back from the history.
     void markTotalRow();
+    // The memo cells' tool tips, from their texts.
+    void showMemoTips();
     void endRun();
     void setProgress(int value);
 

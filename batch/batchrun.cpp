@@ -363,7 +363,8 @@ void BatchRun::writeResultTable(QDataStream &out) const
     const ResultColumns &col = resultColumns();
     out << qint32(rowCount() + 3) << qint32(col.count + 1);
     writeHeaderRows(out, {col.titles, col.groups});
-    const int memo = col(Remark, FieldMemo);
+    // The memo is stored once, as the text; the page shows it as the tool
+    // tip as well when it loads the file.
     auto writeRow = [&](const QStringList &texts, bool total) {
         for (int c = 0; c < col.count; ++c) {
             const QString &text = texts[c];
@@ -372,7 +373,7 @@ void BatchRun::writeResultTable(QDataStream &out) const
             else if (total && c == col(Base, FieldName))
                 HistoryFiles::writeCell(out, text, alignmentValue(Qt::AlignCenter));
             else
-                HistoryFiles::writeCell(out, text, alignmentValue(resultAlignment(c)), c == memo ? text : QString());
+                HistoryFiles::writeCell(out, text, alignmentValue(resultAlignment(c)));
         }
         HistoryFiles::writeCell(out, {});
     };

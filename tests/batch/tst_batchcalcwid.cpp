@@ -3,7 +3,7 @@
 
 #include "batchcalcwid.h"
 #include "columnregistry.h"
-#include "historyfiles.h"
+#include "historytable.h"
 #include "historylist.h"
 #include "ktablewidget.h"
 #include "money.h"
@@ -94,6 +94,7 @@ private Q_SLOTS:
     void cancelStopsEverything_data();
     void cancelStopsEverything();
     void historyRoundTrip();
+    void memoStoredOnce();
 };
 
 void TestBatchCalcWid::workerSplit_data()
@@ -363,6 +364,60 @@ void TestBatchCalcWid::historyRoundTrip()
     page.exportResult();
     BatchCalcWid::setExportAction({});
     QVERIFY(exported);
+}
+
+void TestBatchCalcWid::memoStoredOnce()
+{
+    Prompts prompts;
+    const int memoColumn = resultColumn(5, FieldMemo);
+    const QString oldFile = QDir(HistoryFiles::directory()).filePath(u"000101000000.bc"_s);
+    QStringList memos;
+    {
+        BatchCalcWid page;
+        fillInput(page, generatedRows(3));
+        page.calc();
+        QTRY_COMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+        QTRY_VERIFY(!page.isSaving());
+        for (int r = 2; r < 5; ++r)
+            memos << cell(page.resultTable(), r, memoColumn);
+        // The same run as files were written before: the tables as they
+        // stand, the memo in each cell's text and tool tip.
+        QVERIFY(HistoryFiles::write(oldFile, [&](QDataStream &out) {
+            out << u"old"_s << page.totalTax() << page.totalNet() << true;
+            ColumnRegistry::writeGroup(out, *ColumnRegistry::instance()->inputGroup(ColumnRegistry::ExtensionGroup));
+            HistoryFiles::writeTable(out, page.inputTable());
+            HistoryFiles::writeTable(out, page.resultTable());
+        }));
+    }
+    QStringList files = QDir(HistoryFiles::directory()).entryList({u"*.bc"_s}, QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 2);
+    const QString newFile = QDir(HistoryFiles::directory()).filePath(files.last());
+
+    auto storedCopies = [](const QString &path, const QString &text) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        QByteArray utf16;
+        QDataStream out(&utf16, QIODevice::WriteOnly);
+        out << text; // big-endian, as the file holds it
+        return int(file.readAll().count(utf16.mid(4)));
+    };
+    for (const QString &memo : memos) {
+        QCOMPARE(storedCopies(oldFile, memo), 2);
+        QCOMPARE(storedCopies(newFile, memo), 1);
+    }
+
+    for (const QString &path : {oldFile, newFile}) {
+        BatchCalcWid page;
+        page.load(path);
+        QCOMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+        for (int i = 0; i < memos.size(); ++i) {
+            const QTableWidgetItem *memo = page.resultTable()->item(2 + i, memoColumn);
+            QVERIFY(memo);
+            QCOMPARE(memo->text(), memos[i]);
+            QCOMPARE(memo->toolTip(), memos[i]);
+        }
+    }
 }
 
 VARO_TEST_MAIN(TestBatchCalcWid)
