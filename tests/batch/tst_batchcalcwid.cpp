@@ -90,6 +90,7 @@ private Q_SLOTS:
     void refusals();
     void runAgreesWithEngine();
     void secondRunLeavesNothingStale();
+    void unreadableAmountsAreMarked();
     void showingKeepsWindowPainting();
     void cancelStopsEverything_data();
     void cancelStopsEverything();
@@ -166,7 +167,7 @@ void TestBatchCalcWid::runAgreesWithEngine()
     QVERIFY(!page.progressDialog());
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].title, u"计算提示"_s);
-    QCOMPARE(prompts.shown[0].text, u"已完成 5 笔个税计算。"_s);
+    QCOMPARE(prompts.shown[0].text, u"已完成 5 笔个税计算，其中 1 行有无法识别的金额，已按 0 计算。"_s);
 
     const QTableWidget *result = page.resultTable();
     QCOMPARE(result->rowCount(), 2 + 5 + 1);
@@ -248,6 +249,52 @@ void TestBatchCalcWid::secondRunLeavesNothingStale()
     QVERIFY(cell(twice.resultTable(), 2, resultColumn(2, FieldRate)).isEmpty());
     QVERIFY(cell(twice.resultTable(), 2, resultColumn(2, FieldQuickDeduction)).isEmpty());
     QCOMPARE(texts(twice.resultTable()), texts(once.resultTable()));
+}
+
+void TestBatchCalcWid::unreadableAmountsAreMarked()
+{
+    Prompts prompts;
+    BatchCalcWid page;
+    fillInput(page, {
+        {u"001"_s, u"张三"_s, u"abc"_s, u"0"_s, QString(), QString()},
+        {u"002"_s, u"李四"_s, u"5000"_s, u"0"_s, u"12元"_s, u"1e20"_s},
+        {u"003"_s, u"王五"_s, u"5000"_s, u"0"_s, QString(), QString()},
+        {u"004"_s, u"赵六"_s, u"10000000000000"_s, u"0"_s, QString(), QString()},
+    });
+    page.inputTable()->item(5, 2)->setToolTip(u"from the sheet"_s);
+    page.calc();
+    QTRY_COMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+    QCOMPARE(prompts.shown.last().text, u"已完成 4 笔个税计算，其中 3 行有无法识别的金额，已按 0 计算。"_s);
+
+    const QString notANumber = u"无法识别的金额：不是数字，已按 0 计算。"_s;
+    const QString tooLarge = u"金额超出上限 9,999,999,999,999.99 元，已按 0 计算。"_s;
+    const struct { int row, column; QString tip; } marked[] = {
+        {2, 2, notANumber}, {3, 4, notANumber}, {3, 5, tooLarge}, {5, 2, tooLarge}};
+    const KTableWidget *input = page.inputTable();
+    for (const auto &m : marked) {
+        QCOMPARE(input->item(m.row, m.column)->foreground().color(), QColor(Qt::red));
+        QCOMPARE(input->item(m.row, m.column)->toolTip(), m.tip);
+    }
+    QVERIFY(!input->item(4, 2)->data(Qt::ForegroundRole).isValid());
+    // An amount over the cap is not taken as 0 without a word, and the
+    // records were computed with 0 in the marked cells.
+    QCOMPARE(cell(page.resultTable(), 5, resultColumn(2, FieldPayable)), QString());
+    QCOMPARE(cell(page.resultTable(), 3, resultColumn(1, FieldPayable)), u"5,000"_s);
+
+    // The history file keeps the payroll as it was, the marks come back on
+    // loading; a second run gives the cells back their own tool tips first.
+    QTRY_VERIFY(!page.isSaving());
+    BatchCalcWid loaded;
+    QTRY_COMPARE(loaded.historyList()->rowCount(), 1);
+    loaded.openHistory(0, 0);
+    for (const auto &m : marked)
+        QCOMPARE(loaded.inputTable()->item(m.row, m.column)->toolTip(), m.tip);
+    page.inputTable()->item(5, 2)->setText(u"6000"_s);
+    page.calc();
+    QTRY_VERIFY(!page.isCalculating());
+    QCOMPARE(input->item(5, 2)->toolTip(), u"from the sheet"_s);
+    QVERIFY(!input->item(5, 2)->data(Qt::ForegroundRole).isValid());
+    QCOMPARE(input->item(2, 2)->toolTip(), notANumber);
 }
 
 void TestBatchCalcWid::showingKeepsWindowPainting()
