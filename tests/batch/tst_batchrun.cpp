@@ -112,6 +112,8 @@ private Q_SLOTS:
     void computesLikeTheEngine();
     void moneyCells_data();
     void moneyCells();
+    void totalRowSumsEveryMoneyColumn_data();
+    void totalRowSumsEveryMoneyColumn();
     void startReportsEveryRecord();
     void abortRightAfterStart();
     void historyFileHoldsTheRun();
@@ -198,6 +200,44 @@ void TestBatchRun::moneyCells()
             QCOMPARE(run.record(0).taxTotal, computed(row, TaxCalculator::StandardExemption).taxTotal);
         }
     }
+}
+
+void TestBatchRun::totalRowSumsEveryMoneyColumn_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("gross");
+    QTest::addColumn<QString>("grossSum");
+    QTest::newRow("two small wages") << 2 << u"5000"_s << u"10,000"_s;
+    // 10,000 × 999,999,999,999,999 fen is beyond 64 bits.
+    QTest::newRow("largest wages beyond 64 bits") << 10000 << u"9999999999999.99"_s << u"99,999,999,999,999,900"_s;
+}
+
+void TestBatchRun::totalRowSumsEveryMoneyColumn()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, gross);
+    QFETCH(QString, grossSum);
+    BatchRun run(TaxCalculator::StandardExemption);
+    for (int i = 0; i < rows; ++i)
+        run.appendRow({QString::number(i), {}, gross, u"0"_s});
+    run.computeAll();
+    const QStringList total = run.totalRow();
+    QCOMPARE(total[resultColumn(1, FieldPayable)], grossSum);
+    QCOMPARE(total[resultColumn(2, FieldPayable)], grossSum);
+    QCOMPARE(total[resultColumn(2, FieldInsurance)], u"0"_s);
+    // Nobody has a bonus or an annuity: their columns sum to 0 all the same.
+    for (int group : {3, 4}) {
+        for (int field : {FieldTaxable, FieldTax, FieldNet})
+            QCOMPARE(total[resultColumn(group, field)], u"0"_s);
+        QVERIFY(total[resultColumn(group, FieldRate)].isEmpty());
+    }
+    QVERIFY(total[resultColumn(2, FieldQuickDeduction)].isEmpty());
+    // Tax plus net is the payable amount, to the fen, however large.
+    const MoneySum tax = run.columnSum(resultColumn(1, FieldTax));
+    const MoneySum net = run.columnSum(resultColumn(1, FieldNet));
+    QCOMPARE(formatMoneySum(tax + net), grossSum);
+    QVERIFY(tax > 0);
+    QCOMPARE(run.totalTax(), double(tax) / 100.0);
 }
 
 void TestBatchRun::startReportsEveryRecord()
