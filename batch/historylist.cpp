@@ -4,6 +4,7 @@
 #include "taxcalculator.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +14,8 @@ QTableWidgetItem *amountItem(double yuan)
 {
     auto *item = new QTableWidgetItem(formatMoney(roundHalfUp(yuan * 100.0)));
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The narrow side column cuts large amounts ("1,…"); the tip has them whole.
+    item->setToolTip(item->text());
     return item;
 }
 
@@ -33,6 +36,7 @@ HistoryList::HistoryList(const QString &amount1Title, const QString &amount2Titl
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false); // one Tab stop; the arrows move between rows
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
@@ -68,6 +72,27 @@ void HistoryList::showEntries()
         const HistoryIndex::Entry &e = entries[row];
         setRow(row, e.path, e.header.time, e.header.amount1, e.header.amount2);
     }
+}
+
+void HistoryList::focusInEvent(QFocusEvent *event)
+{
+    QTableWidget::focusInEvent(event);
+    // Arriving by Tab makes the first row current but leaves it unmarked;
+    // mark it, so that the row Enter would open is the one shown.
+    if (currentRow() >= 0 && selectedItems().isEmpty())
+        selectRow(currentRow());
+}
+
+void HistoryList::keyPressEvent(QKeyEvent *event)
+{
+    // Enter on a row opens it as a double-click does, so both pages open
+    // history from the keyboard through the signal they already use.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && currentRow() >= 0) {
+        Q_EMIT cellDoubleClicked(currentRow(), currentColumn());
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 QString HistoryList::pathAt(int row) const

@@ -1,7 +1,7 @@
 #pragma once
 // The list of a page's last twelve calculations: time, and two amounts from
 // each history file. Column 0 carries the file's path (status-tip role); a
-// double-click asks the page to load that file.
+// double-click, or Enter on the current row, asks the page to load that file.
 
 #include "historyindex.h"
 
@@ -26,6 +26,10 @@ public:
     QString pathAt(int row) const;
 
     const HistoryIndex &index() const { return m_index; }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void showEntries();
