@@ -9,6 +9,7 @@
 #include "money.h"
 #include "taxrate.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -562,9 +563,9 @@ void BatchCalcWid::startNextSave()
     m_saver = QThread::create([job] {
         QElapsedTimer clock;
         clock.start();
-        job->path = HistoryFiles::uniquePath(job->directory, u"bc"_s, job->when);
+        job->path = HistoryFiles::claimPath(job->directory, u"bc"_s, job->when);
         job->time = HistoryFiles::timeText(job->when);
-        job->written = job->run->writeHistory(job->path, job->time);
+        job->written = !job->path.isEmpty() && job->run->writeHistory(job->path, job->time);
         job->milliseconds = clock.elapsed();
     });
     connect(m_saver, &QThread::finished, this, &BatchCalcWid::saveDone);
@@ -585,25 +586,50 @@ void BatchCalcWid::saveDone()
 
 void BatchCalcWid::load(const QString &path)
 {
+    loadFile(path);
+}
+
+namespace {
+
+// The extension columns of a stored payroll as the catalogue has them: input
+// columns numbered on from the base group, one after the other. The import
+// and the export index the table by these numbers, so a file must not bring
+// others in.
+bool isSoundExtension(const ColumnGroup &extension, int baseColumns)
+{
+    if (extension.firstColumn != baseColumns)
+        return false;
+    for (int i = 0; i < extension.columnCount(); ++i) {
+        const ColumnDef *def = extension.columnAt(i);
+        if (def->kind != ColumnDef::Input || def->column != baseColumns + i)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+BatchCalcWid::LoadResult BatchCalcWid::loadFile(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return file.exists() ? LoadResult::Damaged : LoadResult::Missing;
     QDataStream in(&file);
     in.setVersion(HistoryFiles::StreamVersion);
 
-    // Everything is read into scratch objects first: a damaged file changes
-    // nothing on the page.
+    // Everything is read into scratch objects and checked first: a damaged
+    // file changes nothing on the page.
     HistoryFiles::Header header;
     bool standard = true;
     if (!HistoryFiles::readHeader(in, &header))
-        return;
+        return LoadResult::Damaged;
     in >> standard;
     ColumnGroup extension;
     if (in.status() != QDataStream::Ok || !ColumnRegistry::readGroup(in, extension))
-        return;
+        return LoadResult::Damaged;
     const int baseColumns = ColumnRegistry::instance()->inputGroup(ColumnRegistry::BaseGroup)->columnCount();
-    if (extension.firstColumn != baseColumns)
-        return;
+    if (!isSoundExtension(extension, baseColumns))
+        return LoadResult::Damaged;
     QTableWidget input;
     QTableWidget result;
     if (!HistoryFiles::readTable(in, &input, MaxStoredRows, MaxStoredColumns)
@@ -611,7 +637,7 @@ void BatchCalcWid::load(const QString &path)
         || input.columnCount() != baseColumns + extension.columnCount() + 1
         || result.columnCount() != m_result->columnCount() || input.rowCount() < HeaderRows
         || result.rowCount() < HeaderRows) {
-        return;
+        return LoadResult::Damaged;
     }
 
     endRun();
@@ -658,6 +684,7 @@ void BatchCalcWid::load(const QString &path)
     markIssues(issues);
 
     m_dataState = Calculated;
+    return LoadResult::Loaded;
 }
 
 void BatchCalcWid::refreshInputHeader()
@@ -693,6 +720,19 @@ void BatchCalcWid::searchHistory()
 void BatchCalcWid::openHistory(int row, int)
 {
     const QString path = m_history->pathAt(row);
-    if (!path.isEmpty())
-        load(path);
+    if (path.isEmpty())
+        return;
+    switch (loadFile(path)) {
+    case LoadResult::Loaded:
+        break;
+    case LoadResult::Missing:
+        m_history->removeEntry(row);
+        UserPrompt::warn(this, kInfoTitle, u"这次计算的历史文件已不存在，已从计算历史中移除。"_s,
+                         QDir::toNativeSeparators(path));
+        break;
+    case LoadResult::Damaged:
+        UserPrompt::warn(this, kInfoTitle, u"这次计算的历史文件已损坏，无法打开。"_s,
+                         QDir::toNativeSeparators(path));
+        break;
+    }
 }

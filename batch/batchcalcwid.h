@@ -90,6 +90,8 @@ Q_SIGNALS:
     void linkClicked(const QString &link);
 
 private:
+    enum class LoadResult { Loaded, Missing, Damaged };
+    LoadResult loadFile(const QString &path);
     QWidget *buildContentPane();
     void buildTable(KTableWidget *table, const std::vector<ColumnGroup *> &groups);
     void refreshInputHeader();

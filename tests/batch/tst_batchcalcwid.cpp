@@ -2,6 +2,7 @@
 // the result table with its total row, cancelling, refusals and the history.
 
 #include "batchcalcwid.h"
+#include "batchrun.h"
 #include "columnregistry.h"
 #include "historytable.h"
 #include "historylist.h"
@@ -96,6 +97,9 @@ private Q_SLOTS:
     void cancelStopsEverything();
     void historyRoundTrip();
     void memoStoredOnce();
+    void openMissingHistoryFile();
+    void openDamagedHistoryFile_data();
+    void openDamagedHistoryFile();
 };
 
 void TestBatchCalcWid::workerSplit_data()
@@ -465,6 +469,73 @@ void TestBatchCalcWid::memoStoredOnce()
             QCOMPARE(memo->toolTip(), memos[i]);
         }
     }
+}
+
+void TestBatchCalcWid::openMissingHistoryFile()
+{
+    Prompts prompts;
+    BatchCalcWid page;
+    fillInput(page, generatedRows(2));
+    page.calc();
+    QTRY_COMPARE(page.historyList()->rowCount(), 1);
+    prompts.shown.clear();
+    QVERIFY(QFile::remove(page.historyList()->pathAt(0)));
+    page.openHistory(0, 0);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown[0].icon, QMessageBox::Warning);
+    QCOMPARE(prompts.shown[0].text, u"这次计算的历史文件已不存在，已从计算历史中移除。"_s);
+    QCOMPARE(page.historyList()->rowCount(), 0);
+    QCOMPARE(page.inputTable()->rowCount(), 4);
+}
+
+void TestBatchCalcWid::openDamagedHistoryFile_data()
+{
+    QTest::addColumn<int>("column"); // of the one extension column
+    QTest::addColumn<int>("kind");
+    QTest::newRow("sound") << 6 << int(ColumnDef::Input);
+    QTest::newRow("index far beyond the table") << 600 << int(ColumnDef::Input);
+    QTest::newRow("index inside the base group") << 2 << int(ColumnDef::Input);
+    QTest::newRow("a result column") << 6 << int(ColumnDef::Result);
+}
+
+void TestBatchCalcWid::openDamagedHistoryFile()
+{
+    QFETCH(int, column);
+    QFETCH(int, kind);
+    Prompts prompts;
+    const QString path = QDir(HistoryFiles::directory()).filePath(u"260101000000.bc"_s);
+    ColumnGroup extension(u"扩展信息"_s, 6);
+    extension.addColumn(u"部门"_s, quint16(kind), quint16(column), 80);
+    QTableWidget input(3, 8);
+    QTableWidget result(4, BatchRun::resultColumnCount() + 1);
+    input.setItem(2, 6, new QTableWidgetItem(u"财务部"_s));
+    QVERIFY(HistoryFiles::write(path, [&](QDataStream &out) {
+        out << u"26-01-01 00:00"_s << 1.0 << 2.0 << true;
+        ColumnRegistry::writeGroup(out, extension);
+        HistoryFiles::writeTable(out, &input);
+        HistoryFiles::writeTable(out, &result);
+    }));
+
+    BatchCalcWid page;
+    QTRY_COMPARE(page.historyList()->rowCount(), 1);
+    page.openHistory(0, 0);
+    ColumnGroup *catalogued = ColumnRegistry::instance()->inputGroup(ColumnRegistry::ExtensionGroup);
+    const bool sound = QByteArray(QTest::currentDataTag()) == "sound";
+    if (sound) {
+        QVERIFY(prompts.shown.isEmpty());
+        QCOMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+        QCOMPARE(catalogued->columnCount(), 1);
+        QCOMPARE(cell(page.inputTable(), 2, 6), u"财务部"_s);
+        // Back to the catalogue as the other tests expect it.
+        catalogued->columns.clear();
+        return;
+    }
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown[0].text, u"这次计算的历史文件已损坏，无法打开。"_s);
+    QCOMPARE(page.dataState(), int(BatchCalcWid::NoData));
+    QCOMPARE(catalogued->columnCount(), 0);
+    QCOMPARE(page.inputTable()->columnCount(), 7);
+    QCOMPARE(page.historyList()->rowCount(), 1);
 }
 
 VARO_TEST_MAIN(TestBatchCalcWid)
