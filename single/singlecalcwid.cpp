@@ -462,9 +462,9 @@ void SingleCalcWid::browseCalculateMemo()
 void SingleCalcWid::save()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString path = HistoryFiles::uniquePath(HistoryFiles::directory(), u"sc"_s, now);
+    const QString path = HistoryFiles::claimPath(HistoryFiles::directory(), u"sc"_s, now);
     const QString time = HistoryFiles::timeText(now);
-    const bool written = HistoryFiles::write(path, [&](QDataStream &out) {
+    const bool written = !path.isEmpty() && HistoryFiles::write(path, [&](QDataStream &out) {
         out << time << m_grossWage->value() << m_bonus->value() << m_insurance->value()
             << m_annuity->value() << m_exemption->isStandard() << m_memo;
         HistoryFiles::writeTable(out, m_result);
