@@ -6,6 +6,7 @@
 #include "kelm.h"
 #include "mainmenu.h"
 #include "pushbutton.h"
+#include "rulesnote.h"
 #include "skinwidget.h"
 #include "testsupport.h"
 #include "titlewidget.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
@@ -270,6 +272,13 @@ void TestShell::aboutDialogDefaultSkin()
     AboutUsDialog dialog;
     QCOMPARE(dialog.size(), QSize(520, 290));
     QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
+    // The dialog says which rules the figures follow, and all of it shows.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto *rules = dialog.findChild<QLabel *>(u"rulesLabel"_s);
+    QVERIFY(rules);
+    QCOMPARE(rules->text(), appliedRulesNote());
+    QVERIFY(rules->height() >= rules->heightForWidth(rules->width()));
 }
 
 void TestShell::missingHelpIsReported()

@@ -97,6 +97,9 @@ private Q_SLOTS:
     void refusedKeysAreExplained();
     void historyShowsWholeAmounts_data();
     void historyShowsWholeAmounts();
+    void notesStateTheRules_data();
+    void notesStateTheRules();
+    void smallestWindowKeepsPartsApart();
 };
 
 void TestSingleCalcWid::figures_data()
@@ -541,6 +544,46 @@ void TestSingleCalcWid::historyShowsWholeAmounts()
         const bool fits = QFontMetrics(list->font()).horizontalAdvance(text) <= room;
         QVERIFY2(fits || cell->toolTip() == text, qPrintable(u"column %1 cuts %2"_s.arg(column).arg(text)));
     }
+}
+
+void TestSingleCalcWid::notesStateTheRules_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::newRow("months") << u"2011年9月至2018年9月"_s;
+    QTest::newRow("exemptions") << u"免征额3500元，外籍人员4800元"_s;
+    QTest::newRow("brackets") << u"七级超额累进税率"_s;
+    QTest::newRow("later rules") << u"2018年10月起另有规定"_s;
+    QTest::newRow("annuity ruling") << u"国税函〔2009〕694号"_s;
+    QTest::newRow("replaced") << u"自2014年1月1日起已由财税〔2013〕103号取代"_s;
+}
+
+// The page says which months' rules it computes by.
+void TestSingleCalcWid::notesStateTheRules()
+{
+    QFETCH(QString, phrase);
+    Page page;
+    const auto *notes = page.widget.findChild<QLabel *>(u"notes"_s);
+    QVERIFY(notes);
+    QVERIFY2(notes->text().contains(phrase), qPrintable(notes->text()));
+}
+
+// In the smallest window the main window allows, the page's parts do not run
+// into each other: the notes scroll instead.
+void TestSingleCalcWid::smallestWindowKeepsPartsApart()
+{
+    Page page;
+    page.widget.resize(898, 499); // 900 × 600 less the title bar and frame
+    QVERIFY(QTest::qWaitForWindowExposed(&page.widget));
+    auto frame = [&](const QString &name) {
+        const auto *w = page.widget.findChild<QWidget *>(name);
+        return QRect(w->mapTo(&page.widget, QPoint(0, 0)), w->size());
+    };
+    const QList<std::pair<QString, QString>> aboveBelow{
+        {u"grossWageBox"_s, u"bonusBox"_s}, {u"bonusBox"_s, u"resultTable"_s}, {u"calcButton"_s, u"resultTable"_s},
+        {u"resultTable"_s, u"memoButton"_s}, {u"memoButton"_s, u"notesArea"_s}};
+    for (const auto &[above, below] : aboveBelow)
+        QVERIFY2(frame(above).bottom() < frame(below).top(), qPrintable(above + u" runs into "_s + below));
+    QVERIFY(frame(u"notesArea"_s).bottom() < page.widget.height());
 }
 
 VARO_TEST_MAIN(TestSingleCalcWid)
