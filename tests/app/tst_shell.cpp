@@ -41,6 +41,7 @@ private Q_SLOTS:
     void pushButtonStatesAndFrame();
     void skinPaging_data();
     void skinPaging();
+    void secondSkinPage();
     void skinChoiceIsRemembered();
     void aboutDialogDefaultSkin();
     void missingHelpIsReported();
@@ -208,7 +209,7 @@ void TestShell::skinPaging_data()
     QTest::newRow("start") << QStringList() << 1 << u"绽放生命"_s << u"神秘夜空"_s << u":/skin/0_big"_s << u"next last"_s;
     QTest::newRow("previous on page 1") << QStringList{u"previous"_s} << 1 << u"绽放生命"_s << u"神秘夜空"_s
                                         << u":/skin/0_big"_s << u"next last"_s;
-    QTest::newRow("page 2") << QStringList{u"next"_s} << 2 << u"神秘夜空"_s << u"愤怒的小鸟"_s << u":/skin/8_big"_s
+    QTest::newRow("page 2") << QStringList{u"next"_s} << 2 << u"神秘夜空"_s << u"飞翔小鸟"_s << u":/skin/8_big"_s
                             << u"previous next"_s;
     QTest::newRow("last page") << QStringList{u"last"_s} << 3 << u"优雅爵士"_s << u"欢度国庆"_s << u":/skin/16_big"_s
                                << u"first previous"_s;
@@ -242,6 +243,24 @@ void TestShell::skinPaging()
             visible << which;
     }
     QCOMPARE(visible.join(u' '), visibleNavigation);
+}
+
+// Page 2 shows skins 8 to 15 under the titles at indices 7 to 14, none of
+// them naming anybody else's character.
+void TestShell::secondSkinPage()
+{
+    SkinWidget chooser;
+    chooser.showSkin(u"2"_s);
+    QStringList titles;
+    QStringList paths;
+    for (const ChangeSkinWidget *tile : chooser.tiles()) {
+        titles << tile->title();
+        paths << tile->skinPath();
+    }
+    QCOMPARE(titles, (QStringList{u"神秘夜空"_s, u"安全卫士"_s, u"美丽石头"_s, u"黄色力量"_s, u"魔幻世界"_s,
+                                  u"热情活力"_s, u"梦幻天空"_s, u"飞翔小鸟"_s}));
+    QCOMPARE(paths.first(), u":/skin/8_big"_s);
+    QCOMPARE(paths.last(), u":/skin/15_big"_s);
 }
 
 void TestShell::skinChoiceIsRemembered()
