@@ -1,10 +1,8 @@
 #include "historylist.h"
-#include "historyfiles.h"
 
 #include "money.h"
 #include "taxcalculator.h"
 
-#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -56,36 +54,22 @@ void HistoryList::setRow(int row, const QString &path, const QString &time, doub
 
 void HistoryList::addEntry(const QString &path, const QString &time, double amount1, double amount2)
 {
-    insertRow(0);
-    setRow(0, path, time, amount1, amount2);
-    while (rowCount() > MaxRows) {
-        const QString oldest = pathAt(rowCount() - 1);
-        if (!oldest.isEmpty())
-            QFile::remove(oldest);
-        removeRow(rowCount() - 1);
-    }
+    m_index.add({path, {time, amount1, amount2}});
+    showEntries();
 }
 
 void HistoryList::fill(const QString &dir, const QString &filter)
 {
-    const QStringList paths = HistoryFiles::collect(dir, filter);
-    if (paths.isEmpty())
-        return;
+    if (m_index.fill(dir, filter))
+        showEntries();
+}
 
-    struct Entry { QString path; HistoryFiles::Header header; };
-    QList<Entry> newest;
-    for (auto it = paths.crbegin(); it != paths.crend(); ++it) {
-        if (newest.size() == MaxRows) {
-            QFile::remove(*it);
-            continue;
-        }
-        HistoryFiles::Header header;
-        if (HistoryFiles::readHeader(*it, &header))
-            newest.append({*it, header});
-    }
-    setRowCount(int(newest.size()));
-    for (int row = 0; row < newest.size(); ++row) {
-        const Entry &e = newest[row];
+void HistoryList::showEntries()
+{
+    const auto &entries = m_index.entries();
+    setRowCount(int(entries.size()));
+    for (int row = 0; row < entries.size(); ++row) {
+        const HistoryIndex::Entry &e = entries[row];
         setRow(row, e.path, e.header.time, e.header.amount1, e.header.amount2);
     }
 }

@@ -6,7 +6,7 @@
 #include "kelm.h"
 #include "mainmenu.h"
 #include "pushbutton.h"
-#include "rulesnote.h"
+#include "singlecalcwid.h"
 #include "skinwidget.h"
 #include "testsupport.h"
 #include "titlewidget.h"
@@ -30,7 +30,7 @@ class TestShell : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { QFile::remove(u"user.ini"_s); }
+    void init() { QFile::remove(UserSettings::fileName()); }
 
     void settingsFile();
     void turnPageEmitsOnce();
@@ -43,6 +43,7 @@ private Q_SLOTS:
     void skinPaging();
     void secondSkinPage();
     void skinChoiceIsRemembered();
+    void ruleSetIsRemembered();
     void aboutDialogDefaultSkin();
     void missingHelpIsReported();
 };
@@ -283,6 +284,30 @@ void TestShell::skinChoiceIsRemembered()
     QCOMPARE(restarted.skinPath(), u":/skin/11_big"_s);
 }
 
+void TestShell::ruleSetIsRemembered()
+{
+    {
+        KELM window;
+        window.showWidget();
+        auto *single = qobject_cast<SingleCalcWid *>(window.page(0));
+        QVERIFY(single);
+        QCOMPARE(single->ruleSet(), RuleSet::Wages2011); // a first start
+        single->setRuleSet(RuleSet::Cumulative2019);
+    }
+    QSettings raw(u"./user.ini"_s, QSettings::IniFormat);
+    QCOMPARE(raw.value(u"config/ruleSet"_s).toString(), u"3"_s);
+    {
+        KELM window;
+        window.showWidget();
+        QCOMPARE(qobject_cast<SingleCalcWid *>(window.page(0))->ruleSet(), RuleSet::Cumulative2019);
+    }
+    // A value no version wrote falls back to the 2011 rules.
+    QVERIFY(UserSettings::writeSetting(UserSettings::FileName, u"ruleSet"_s, u"9"_s));
+    KELM window;
+    window.showWidget();
+    QCOMPARE(qobject_cast<SingleCalcWid *>(window.page(0))->ruleSet(), RuleSet::Wages2011);
+}
+
 void TestShell::aboutDialogDefaultSkin()
 {
     KELM window;
@@ -296,7 +321,10 @@ void TestShell::aboutDialogDefaultSkin()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const auto *rules = dialog.findChild<QLabel *>(u"rulesLabel"_s);
     QVERIFY(rules);
-    QCOMPARE(rules->text(), appliedRulesNote());
+    for (const QString &phrase : {u"2011年9月—2018年9月"_s, u"2018年10月—12月"_s, u"2019年起"_s,
+                                  u"免征额3500元（外籍人员4800元）"_s, u"七级超额累进税率"_s,
+                                  u"国税函〔2009〕694号"_s, u"自2014年1月1日起已由财税〔2013〕103号取代"_s})
+        QVERIFY2(rules->text().contains(phrase), qPrintable(phrase));
     QVERIFY(rules->height() >= rules->heightForWidth(rules->width()));
 }
 
@@ -325,6 +353,19 @@ void TestShell::missingHelpIsReported()
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0].toLocalFile(), QDir::currentPath() + u"/help/相关法规.pdf"_s);
     QCOMPARE(told.size(), 1);
+
+    // No program for PDF files: the user is told so and where the file is.
+    QStringList informed;
+    UserPrompt::setMessageHandler([&](QWidget *, const UserPrompt::Message &m) {
+        told << m.text;
+        informed << m.informativeText;
+        return QMessageBox::Ok;
+    });
+    UserPrompt::setUrlHandler([](const QUrl &) { return false; });
+    Q_EMIT window.mainMenu()->showLaws();
+    QCOMPARE(told.last(), u"没有可以显示 PDF 文件的程序，无法打开帮助文件“相关法规.pdf”。"_s);
+    QVERIFY2(informed.last().contains(QDir::currentPath() + u"/help/相关法规.pdf"_s),
+             qPrintable(informed.last()));
     UserPrompt::setMessageHandler({});
     UserPrompt::setUrlHandler({});
 }

@@ -550,14 +550,14 @@ void TestSingleCalcWid::notesStateTheRules_data()
 {
     QTest::addColumn<QString>("phrase");
     QTest::newRow("months") << u"2011年9月至2018年9月"_s;
-    QTest::newRow("exemptions") << u"免征额3500元，外籍人员4800元"_s;
+    QTest::newRow("exemptions") << u"免征额3500元（外籍人员4800元）"_s;
     QTest::newRow("brackets") << u"七级超额累进税率"_s;
     QTest::newRow("later rules") << u"2018年10月起另有规定"_s;
     QTest::newRow("annuity ruling") << u"国税函〔2009〕694号"_s;
     QTest::newRow("replaced") << u"自2014年1月1日起已由财税〔2013〕103号取代"_s;
 }
 
-// The page says which months' rules it computes by.
+// Under the 2011 rules, the page says which months those rules belong to.
 void TestSingleCalcWid::notesStateTheRules()
 {
     QFETCH(QString, phrase);
