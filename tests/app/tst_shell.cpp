@@ -302,7 +302,7 @@ void TestShell::ruleSetIsRemembered()
         QCOMPARE(qobject_cast<SingleCalcWid *>(window.page(0))->ruleSet(), RuleSet::Cumulative2019);
     }
     // A value no version wrote falls back to the 2011 rules.
-    QVERIFY(UserSettings::writeSetting(UserSettings::FileName, u"ruleSet"_s, u"9"_s));
+    QVERIFY(UserSettings::writeSetting(UserSettings::fileName(), u"ruleSet"_s, u"9"_s));
     KELM window;
     window.showWidget();
     QCOMPARE(qobject_cast<SingleCalcWid *>(window.page(0))->ruleSet(), RuleSet::Wages2011);
