@@ -294,7 +294,7 @@ void TestShell::ruleSetIsRemembered()
         QCOMPARE(single->ruleSet(), RuleSet::Wages2011); // a first start
         single->setRuleSet(RuleSet::Cumulative2019);
     }
-    QSettings raw(u"./user.ini"_s, QSettings::IniFormat);
+    QSettings raw(UserSettings::fileName(), QSettings::IniFormat);
     QCOMPARE(raw.value(u"config/ruleSet"_s).toString(), u"3"_s);
     {
         KELM window;
