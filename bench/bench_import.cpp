@@ -27,7 +27,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -152,7 +154,27 @@ int measure(const QString &path)
     std::printf("  whole wizard                 %7lld ms, %d rows in the input table\n", whole.elapsed(),
                 page.inputTable()->rowCount() - 2);
     std::printf("  peak memory                  %7ld MiB\n", peakMiB());
-    return page.inputTable()->rowCount() > 2 ? 0 : 1;
+    const bool imported = page.inputTable()->rowCount() > 2;
+
+    // Cancel pressed a while into a second load of the same file: how long
+    // until the range page is back in the user's hands.
+    for (int delay : {300, 1500}) {
+        ImportWizard again(page.inputTable(), 0, &page);
+        again.show();
+        auto *first = static_cast<DataSourcePage *>(again.page(ImportWizard::SourcePage));
+        first->fileEdit()->setText(path);
+        QElapsedTimer sinceCancel;
+        QTimer::singleShot(delay, &again, [&] {
+            for (auto *dialog : again.findChildren<QProgressDialog *>()) {
+                sinceCancel.start();
+                dialog->cancel();
+            }
+        });
+        again.next();
+        std::printf("  cancel after %4d ms          %7lld ms until the page is back\n", delay,
+                    sinceCancel.isValid() ? sinceCancel.elapsed() : -1LL);
+    }
+    return imported ? 0 : 1;
 }
 
 } // namespace
