@@ -63,6 +63,10 @@ def soffice(fmt, src, outdir):
 
 
 def xlwt_cell_types():
+    cell_types_book().save(path("cell_types.xls"))
+
+
+def cell_types_book():
     wb = xlwt.Workbook(encoding="utf-8")
     ws = wb.add_sheet("类型")
     ws.write(0, 0, "文本")
@@ -77,7 +81,7 @@ def xlwt_cell_types():
     ws.write(2, 1, 123456789012)
     ws.write(2, 2, "")  # xlwt stores an empty string as a blank cell
     ws.write(3, 5, "稀疏")
-    wb.save(path("cell_types.xls"))
+    return wb
 
 
 def xlwt_number_formats(name, dates_1904=False):
@@ -131,6 +135,17 @@ def chinese_builtin_ids():
                 end = text.index("</numFmts>") + len("</numFmts>")
                 data = (text[:start] + text[end:]).encode("utf-8")
             out.writestr(item, data)
+
+
+def openpyxl_iso_dates():
+    """Dates, times and both as ISO 8601 texts (t="d"), as openpyxl writes
+    them when asked to."""
+    wb = openpyxl.Workbook(iso_dates=True)
+    ws = wb.active
+    ws["A1"] = datetime.datetime(2011, 9, 1, 12, 30)
+    ws["A2"] = datetime.time(23, 44, 51, 894000)
+    ws["A3"] = datetime.date(2011, 9, 1)
+    wb.save(path("iso_dates.xlsx"))
 
 
 def openpyxl_layout():
@@ -403,7 +418,7 @@ def made_by_libreoffice():
         libreoffice_fixtures(work)
 
 
-def minimal_xlsx(name, sheet_xml, styles_xml=None, names=None, claim=None):
+def minimal_xlsx(name, sheet_xml, styles_xml=None, names=None, claim=None, cols=""):
     """A workbook of one sheet with only the parts a reader needs, written
     by hand so that each part can be as hostile as a test wants. names maps
     the usual part names to others; claim is the size the zip directory
@@ -423,11 +438,14 @@ def minimal_xlsx(name, sheet_xml, styles_xml=None, names=None, claim=None):
     ]
     if styles_xml is not None:
         parts.append(("xl/styles.xml", '<styleSheet xmlns="%s">%s</styleSheet>' % (ns, styles_xml)))
-    parts.append(("xl/worksheets/sheet1.xml", '<worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>'
-                  % (ns, sheet_xml)))
+    parts.append(("xl/worksheets/sheet1.xml", '<worksheet xmlns="%s">%s<sheetData>%s</sheetData></worksheet>'
+                  % (ns, cols, sheet_xml)))
     with zipfile.ZipFile(path(name), "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
         for part, text in parts:
-            z.writestr((names or {}).get(part, part), text)
+            # A fixed time stamp: making the file again gives the same bytes.
+            info = zipfile.ZipInfo((names or {}).get(part, part), date_time=(2011, 9, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            z.writestr(info, text)
         if claim is not None:
             z.filelist[-1].file_size = claim  # written into the central directory on close
 
@@ -436,6 +454,31 @@ def hostile_xlsx():
     """Small zips that would cost a careless reader the machine."""
     one_cell = '<row r="1"><c r="A1"><v>1</v></c></row>'
     minimal_xlsx("claims_a_terabyte.xlsx", one_cell, claim=1 << 40)
+    # More formats and fonts than a cell can name; cells that name the last
+    # one kept and one beyond.
+    many = 70000
+    minimal_xlsx("many_formats.xlsx",
+                 '<row r="1"><c r="A1" s="65534"><v>1</v></c><c r="B1" s="69999"><v>2</v></c></row>',
+                 styles_xml='<fonts>%s</fonts><cellXfs>%s</cellXfs>' % ("<font/>" * many, "<xf/>" * many))
+    # Cells with neither value nor style among real ones, and column records
+    # that overlap (the later ones win).
+    minimal_xlsx("bare_cells.xlsx",
+                 '<row r="1"><c/><c><v>1</v></c><c/><c/></row><row r="2"><c r="A2" s="0"/><c r="C2"/></row>',
+                 cols='<cols><col min="1" max="10" width="5"/><col min="3" max="4" width="7"/>'
+                      '<col min="4" max="20" width="9"/></cols>')
+
+
+def swollen_mulblank():
+    """The cell types workbook with CONTINUE records after its MULBLANK, as
+    if the blank run went on for thousands of cells; its last-column field
+    still says where the run ends."""
+    stream = bytearray(cell_types_book().get_biff_data())
+    pos = stream.find(b"\x09\x08\x10\x00\x00\x06\x10\x00")  # the sheet's BOF
+    while struct.unpack_from("<H", stream, pos)[0] != 0x00BE:
+        pos += 4 + struct.unpack_from("<H", stream, pos + 2)[0]
+    end = pos + 4 + struct.unpack_from("<H", stream, pos + 2)[0]
+    stream[end:end] = rec(0x003C, bytes(8224)) * 4
+    xlwt.CompoundDoc.XlsDoc().save(path("swollen_mulblank.xls"), bytes(stream))
 
 
 def main():
@@ -447,6 +490,7 @@ def main():
         lambda: openpyxl_number_formats("number_formats.xlsx"),
         lambda: openpyxl_number_formats("dates_1904.xlsx", dates_1904=True),
         chinese_builtin_ids,
+        openpyxl_iso_dates,
         openpyxl_layout,
         xlwt_layout,
         long_shared_strings,
@@ -454,6 +498,7 @@ def main():
         excel95_gbk,
         damaged_fixtures,
         hostile_xlsx,
+        swollen_mulblank,
         import_fixtures,
     ]
     for group in groups:
