@@ -6,6 +6,11 @@
 #include "batchcalcwid.h"
 #include "singlecalcwid.h"
 #include "displaymemodlg.h"
+#include "exportfilepage.h"
+#include "exportreadypage.h"
+#include "exportsettingpage.h"
+#include "exportwizard.h"
+#include "etablewidget.h"
 #include "formuladlg.h"
 #include "kelm.h"
 #include "ktablewidget.h"
@@ -15,6 +20,9 @@
 #include "userprompt.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QPainter>
@@ -138,6 +146,39 @@ int main(int argc, char **argv)
         QTest::qWait(5);
     settle();
     save(window.grab(), u"batch.png"_s);
+
+    {
+        // The export wizard on that payroll, page by page.
+        ExportWizard wizard(batch->inputTable(), batch->resultTable());
+        wizard.resize(800, 600);
+        wizard.show();
+        auto *filePage = static_cast<ExportFilePage *>(wizard.page(ExportWizard::FilePage));
+        filePage->fileEdit()->setText(QDir::home().filePath(u"2012年3月.xlsx"_s));
+        settle();
+        save(wizard.grab(), u"export-file.png"_s);
+        wizard.next();
+        settle();
+        save(wizard.grab(), u"export-template.png"_s);
+        // A choice of one's own: code and name, the subtotals and the
+        // month's tax, so that the preview fits the page.
+        wizard.findChild<QComboBox *>(u"templateBox"_s)->setCurrentIndex(3);
+        wizard.next();
+        auto *setting = static_cast<ExportSettingPage *>(wizard.page(ExportWizard::SettingPage));
+        for (int row : {0, 1, 2, 3, 4, 8}) {
+            setting->resultList()->selectRow(row);
+            setting->addOriginalResult();
+        }
+        setting->inputList()->selectRow(4);
+        settle();
+        save(wizard.grab(), u"export.png"_s);
+        wizard.next();
+        auto *ready = static_cast<ExportReadyPage *>(wizard.page(ExportWizard::ReadyPage));
+        ready->saveBox()->setChecked(true);
+        settle();
+
+        save(wizard.grab(), u"export-ready.png"_s);
+        wizard.reject();
+    }
 
     SkinWidget *skins = window.skinWidget();
     skins->showSkin(u"1"_s);
