@@ -3,14 +3,20 @@
 // the tax engine's result table and memo out (input → compute → display),
 // every calculation kept in the page's history list.
 
+#include "ruleset.h"
+#include "taxcalculator.h"
+
+#include <QList>
 #include <QWidget>
 
+class CumulativeInputs;
 class ExemptionBox;
+class QLabel;
+class RuleSetBox;
 class HistoryList;
-class QDoubleSpinBox;
+class MoneyBox;
 class QPushButton;
 class QTableWidget;
-class Salary;
 
 class SingleCalcWid : public QWidget
 {
@@ -20,6 +26,8 @@ public:
     explicit SingleCalcWid(QWidget *parent = nullptr);
 
     QString memo() const { return m_memo; }
+    RuleSet ruleSet() const;
+    void setRuleSet(RuleSet rules);
 
 public Q_SLOTS:
     void calc();
@@ -31,18 +39,33 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void linkClicked(const QString &link);
+    void ruleSetChanged(RuleSet rules);
 
 private:
     QWidget *buildCalculationPanel();
     QWidget *buildContactBox();
+    void setKeyboardOrder();
     void showResult(const Salary &salary);
+    void showRuleSet();
+    TaxCalculator calculator() const;
+    // A Salary of the page's figures, computed.
+    Salary computedSalary() const;
+    void showBonusAdvice(const Salary &salary);
+    QList<CumulativeStep> yearOf(const Salary &salary) const;
 
-    QDoubleSpinBox *m_grossWage;
-    QDoubleSpinBox *m_insurance;
-    QDoubleSpinBox *m_bonus;
-    QDoubleSpinBox *m_annuity;
+    MoneyBox *m_grossWage;
+    MoneyBox *m_insurance;
+    MoneyBox *m_bonus;
+    MoneyBox *m_annuity;
+    QLabel *m_annuityNote;
+    CumulativeInputs *m_cumulative;
     QTableWidget *m_result;
+    QLabel *m_advice;
+    QLabel *m_notes;
+    RuleSetBox *m_ruleSet;
     ExemptionBox *m_exemption;
     HistoryList *m_history;
     QString m_memo;
+    QList<CumulativeStep> m_year; // the year's months of the last memo, if cumulative
+    int m_yearMonth = 1;          // the month of the last memo among them
 };

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -22,27 +23,37 @@ using namespace Qt::StringLiterals;
 namespace workbook {
 
 // One part of the package, inflated as the XML reader asks for it, within the
-// reader's budget of inflated bytes.
+// reader's budgets of inflated bytes and of tags. It is read front to back
+// only: the size the zip directory claims is never used to size a buffer.
 class XlsxReader::PartStream : public QIODevice
 {
 public:
-    PartStream(std::vector<GsfInputPtr> chain, qint64 *inflated, qint64 limit)
-        : m_chain(std::move(chain)), m_inflated(inflated), m_limit(limit)
+    PartStream(std::vector<GsfInputPtr> chain, Budget *budget) : m_chain(std::move(chain)), m_budget(budget)
     {
         open(QIODevice::ReadOnly);
     }
+    bool isSequential() const override { return true; }
+    // What the zip directory says the part inflates to; damage or malice may lie.
+    qint64 claimedSize() const { return gsf_input_size(input()); }
     bool tooLarge() const { return m_tooLarge; }
+    bool tooManyTags() const { return m_tooManyTags; }
     bool broken() const { return m_broken; }
-    qint64 size() const override { return gsf_input_size(input()); }
+    bool refused() const { return m_refused; }
+    void refuse() { m_refused = m_tooLarge = true; }
+    // A part that holds only a few things worth keeping gets a tag limit of its own.
+    void limitMarkup(qint64 tags) { m_maxMarkup = tags; }
+    qint64 markupLimit() const { return std::min(m_maxMarkup, m_budget->maxMarkup); }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
+        if (m_tooLarge || m_tooManyTags || m_broken)
+            return -1;
         const qint64 left = gsf_input_remaining(input());
         const qint64 n = std::min(maxSize, left);
         if (n <= 0)
             return left == 0 ? 0 : -1;
-        if (*m_inflated + n > m_limit) {
+        if (m_budget->inflated + n > m_budget->maxInflated) {
             m_tooLarge = true;
             return -1;
         }
@@ -50,7 +61,14 @@ protected:
             m_broken = true;
             return -1;
         }
-        *m_inflated += n;
+        m_budget->inflated += n;
+        const qint64 tags = std::count(data, data + n, '<');
+        m_budget->markup += tags;
+        m_markup += tags;
+        if (m_budget->markup > m_budget->maxMarkup || m_markup > m_maxMarkup) {
+            m_tooManyTags = true;
+            return -1;
+        }
         return n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
@@ -59,9 +77,12 @@ private:
     GsfInput *input() const { return m_chain.back().get(); }
 
     std::vector<GsfInputPtr> m_chain; // the folders down to the part keep it alive
-    qint64 *m_inflated;
-    qint64 m_limit;
+    Budget *m_budget;
+    qint64 m_markup = 0;
+    qint64 m_maxMarkup = std::numeric_limits<qint64>::max();
     bool m_tooLarge = false;
+    bool m_refused = false; // for the size it claims
+    bool m_tooManyTags = false;
     bool m_broken = false;
 };
 
@@ -274,7 +295,11 @@ void setSheetDataScanning(bool enabled)
     g_sheetDataScanning = enabled;
 }
 
-XlsxReader::XlsxReader(Book &book) : m_book(book) { }
+XlsxReader::XlsxReader(Book &book) : m_book(book)
+{
+    m_budget.maxInflated = book.maxInflatedSize();
+    m_budget.maxMarkup = book.maxMarkup();
+}
 
 XlsxReader::~XlsxReader() = default;
 
@@ -317,9 +342,18 @@ bool XlsxReader::partEnded(const QXmlStreamReader &xml, Step step, const PartStr
 
 bool XlsxReader::xmlFailed(const PartStream &stream, const QString &part)
 {
+    if (stream.refused())
+        return fail(u"工作簿的部件声称解压后有 %1 MB，超过了读取上限 %2 MB，可能是恶意构造的压缩炸弹，已停止读取（%3）"_s
+                        .arg(stream.claimedSize() >> 20)
+                        .arg(m_budget.maxInflated >> 20)
+                        .arg(part));
     if (stream.tooLarge())
         return fail(u"工作簿解压后超过 %1 MB，可能是恶意构造的压缩炸弹，已停止读取（%2）"_s
-                        .arg(m_book.maxInflatedSize() >> 20)
+                        .arg(m_budget.maxInflated >> 20)
+                        .arg(part));
+    if (stream.tooManyTags())
+        return fail(u"工作簿的 XML 标记超过 %1 万个，远多于任何工资表，可能是恶意构造的文件，已停止读取（%2）"_s
+                        .arg(stream.markupLimit() / 10000)
                         .arg(part));
     if (stream.broken())
         return damaged(part, u"压缩数据无法解压"_s);
@@ -415,7 +449,31 @@ std::unique_ptr<XlsxReader::PartStream> XlsxReader::openPart(const QString &part
     }
     if (chain.empty() || dir) // a folder is no part
         return nullptr;
-    return std::make_unique<PartStream>(std::move(chain), &m_inflated, m_book.maxInflatedSize());
+    auto stream = std::make_unique<PartStream>(std::move(chain), &m_budget);
+    // A part that claims more than the budget leaves is refused before a
+    // byte of it is inflated.
+    if (stream->claimedSize() > m_budget.maxInflated - m_budget.inflated)
+        stream->refuse();
+    return stream;
+}
+
+// A whole part, read in chunks against the budget; room is reserved for no
+// more than the part claims and the budget allows.
+bool XlsxReader::readPart(PartStream &stream, QByteArray *out)
+{
+    out->clear();
+    out->reserve(qsizetype(std::clamp<qint64>(stream.claimedSize(), 0, m_budget.maxInflated - m_budget.inflated)));
+    const qsizetype chunk = 1 << 20;
+    for (;;) {
+        const qsizetype at = out->size();
+        out->resize(at + chunk);
+        const qint64 n = stream.read(out->data() + at, chunk);
+        out->resize(at + std::max<qint64>(n, 0));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+    }
 }
 
 bool XlsxReader::readRelationships(const QString &sourcePart, Relationships *out)
@@ -511,7 +569,7 @@ void XlsxReader::readNumFmt(QXmlStreamReader &xml)
     const QXmlStreamAttributes a = xml.attributes();
     bool ok = false;
     const int id = a.value("numFmtId"_L1).toInt(&ok);
-    if (ok && id >= 0)
+    if (ok && id >= 0 && (m_book.m_numFormatCodes.size() < Book::MaxNumFormatCodes || m_book.m_numFormatCodes.contains(id)))
         m_book.m_numFormatCodes.insert(id, a.value("formatCode"_L1).toString());
     xml.skipCurrentElement();
 }
@@ -519,6 +577,10 @@ void XlsxReader::readNumFmt(QXmlStreamReader &xml)
 // font: one font of the fonts list.
 void XlsxReader::readFont(QXmlStreamReader &xml)
 {
+    if (m_book.fontCount() >= Book::MaxFonts) {
+        xml.skipCurrentElement();
+        return;
+    }
     Font *font = m_book.addFontInternal();
     font->m_size = 11;
     font->m_name = u"Calibri"_s;
@@ -562,6 +624,8 @@ bool XlsxReader::readStyles(const QString &part)
     const auto stream = openPart(part);
     if (!stream)
         return true;
+    // Even a book of 65,535 formats with their fonts needs fewer tags.
+    stream->limitMarkup(qint64(1) << 21);
     QXmlStreamReader xml(stream.get());
     Step step;
     while ((step = nextElement(xml)) == Step::Element) {
@@ -577,12 +641,16 @@ bool XlsxReader::readStyles(const QString &part)
                     xml.skipCurrentElement();
             }
         } else if (isElement(xml, u"cellXfs")) {
-            while (xml.readNextStartElement()) {
+            // Nothing after the cell formats is of use, nor any format that
+            // no cell can name.
+            while (m_book.formatCount() < Book::MaxFormats && xml.readNextStartElement()) {
                 if (xml.name() == u"xf")
                     readXf(xml);
                 else
                     xml.skipCurrentElement();
             }
+            if (!xml.hasError())
+                return true;
         } else {
             xml.skipCurrentElement(); // fills, borders, style formats, differential formats
         }
@@ -714,6 +782,10 @@ bool XlsxReader::storeCell(Sheet *sheet, int row, int *col, QStringView ref, QSt
     }
     if (*col >= Sheet::MaxCols)
         return fail(u"工作簿已损坏：列数超出工作表范围"_s);
+    // A cell with neither value nor style shows nothing: it is no cell, and
+    // millions of them in a small file cost nothing.
+    if (!hasValue && style.isNull())
+        return true;
 
     Sheet::Cell cell;
     cell.row = quint32(row);
@@ -758,7 +830,12 @@ bool XlsxReader::storeCell(Sheet *sheet, int row, int *col, QStringView ref, QSt
         // An ISO 8601 date becomes the serial number Excel would store.
         QDateTime when = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
         when.setTimeSpec(Qt::UTC);
-        if (!when.isValid()) {
+        // A time alone is the fraction of a day that Excel stores for it.
+        const QTime time = when.isValid() ? QTime() : QTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+        if (time.isValid()) {
+            cell.type = quint8(CellType::Number);
+            cell.num = time.msecsSinceStartOfDay() / 86400000.0;
+        } else if (!when.isValid()) {
             setString(value);
         } else {
             const QDateTime epoch(m_book.m_date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
@@ -792,8 +869,8 @@ bool XlsxReader::readSheet(Sheet *sheet, const QString &part)
     const auto stream = openPart(part);
     if (!stream)
         return damaged(part, u"缺少工作表“%1”的部件"_s.arg(sheet->name()));
-    const QByteArray data = stream->readAll();
-    if (stream->tooLarge() || stream->broken())
+    QByteArray data;
+    if (!readPart(*stream, &data))
         return xmlFailed(*stream, part);
 
     // The rows and cells, which are nearly all of a payroll, are read
