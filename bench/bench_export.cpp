@@ -9,6 +9,8 @@
 
 #include "batchcalcwid.h"
 #include "exportfilepage.h"
+#include "exportwriter.h"
+#include "tablesource.h"
 #include "exportwizard.h"
 #include "ktablewidget.h"
 #include "userprompt.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -31,6 +34,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Processor time of the whole process (all threads), so that figures taken
+// on a busy machine still say what the work costs.
+qint64 cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
 
 long peakMiB()
 {
@@ -68,6 +81,7 @@ struct Figures
 {
     qint64 preview = 0;
     qint64 write = 0;
+    qint64 writeCpu = 0;
     qint64 stall = 0;
     qint64 bytes = 0;
     bool ok = false;
@@ -95,8 +109,10 @@ Figures exportTo(BatchCalcWid &page, const QString &path)
     tick.start();
     heartbeat.start(5);
     clock.restart();
+    const qint64 cpu = cpuMs();
     wizard.button(QWizard::FinishButton)->click();
     f.write = clock.elapsed();
+    f.writeCpu = cpuMs() - cpu;
     f.stall = std::max(f.stall, tick.elapsed());
     heartbeat.stop();
     f.ok = wizard.result() == QDialog::Accepted;
@@ -130,8 +146,8 @@ int main(int argc, char **argv)
 
     std::printf("export of a computed payroll, template 全部薪酬列, 25 columns\n"
                 "(target: 100,000 rows, preview + .xlsx under 6 s and 1.5 GB)\n");
-    std::printf("%8s %6s %10s %10s %10s %10s %9s\n", "rows", "kind", "preview", "write", "stall", "file MiB",
-                "peak MiB");
+    std::printf("%8s %6s %10s %10s %10s %10s %10s %9s\n", "rows", "kind", "preview", "write", "write cpu", "stall",
+                "file MiB", "peak MiB");
     for (int rows : sizes) {
         BatchCalcWid page;
         page.resize(1200, 700);
@@ -146,10 +162,24 @@ int main(int argc, char **argv)
                 continue;
             const QString path = home.filePath(u"payroll-%1.%2"_s.arg(rows).arg(kind));
             const Figures f = exportTo(page, path);
-            std::printf("%8d %6s %8lldms %8lldms %8lldms %10.1f %9ld%s\n", rows, qPrintable(kind),
-                        (long long)f.preview, (long long)f.write, (long long)f.stall, f.bytes / 1048576.0, peakMiB(),
+            std::printf("%8d %6s %8lldms %8lldms %8lldms %8lldms %10.1f %9ld%s\n", rows, qPrintable(kind),
+                        (long long)f.preview, (long long)f.write, (long long)f.writeCpu, (long long)f.stall,
+                        f.bytes / 1048576.0, peakMiB(),
                         f.ok ? "" : "  FAILED");
             std::fflush(stdout);
+            QFile::remove(path);
+
+            // The same through the core alone: filling the book, then the file.
+            TableSource source(page.inputTable(), page.resultTable());
+            const ExportLayout layout(ExportTemplates().columns(ExportTemplates::AllPay), u"工资"_s, &source);
+            ExportWriter writer(layout);
+            QElapsedTimer clock;
+            clock.start();
+            const bool built = writer.build(path);
+            const qint64 build = clock.restart();
+            const bool saved = built && writer.save(path);
+            std::printf("%8s %6s   core: fill the book %lldms, save %lldms%s\n", "", "", (long long)build,
+                        (long long)clock.elapsed(), saved ? "" : "  FAILED");
             QFile::remove(path);
         }
     }
