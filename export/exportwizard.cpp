@@ -12,9 +12,29 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QString &configuredSettingsPath()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+void ExportWizard::setSettingsPath(const QString &path)
+{
+    configuredSettingsPath() = path;
+}
+
+QString ExportWizard::settingsPath()
+{
+    return configuredSettingsPath().isEmpty() ? u"exportset.ini"_s : configuredSettingsPath();
+}
+
 ExportWizard::ExportWizard(QTableWidget *inputTable, QTableWidget *resultTable, QWidget *parent)
     : QWizard(parent), m_inputTable(inputTable), m_resultTable(resultTable),
-      m_templates(u"exportset.ini"_s, m_exportKind)
+      m_templates(settingsPath(), m_exportKind)
 {
     setPage(FilePage, new ExportFilePage(this));
     setPage(TemplatePage, new ExportTemplatePage(this));

@@ -127,6 +127,7 @@ private Q_SLOTS:
     void destinationQuestions();
     void failedSaveKeepsOldFile();
     void batchPageOpensWizard();
+    void settingsWhereTheApplicationKeepsThem();
 
 private:
     // Walks pages 0 to 2 with a destination, title and template.
@@ -596,6 +597,23 @@ void TestExportWizard::batchPageOpensWizard()
     m_page->exportResult();
     BatchCalcWid::setExportAction({});
     QVERIFY(opened);
+    QVERIFY(!QFile::exists(u"exportset.ini"_s));
+}
+
+void TestExportWizard::settingsWhereTheApplicationKeepsThem()
+{
+    const QString ini = m_dir.filePath(u"config/exportset.ini"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(ini).path()));
+    ExportWizard::setSettingsPath(ini);
+    {
+        Prompts prompts;
+        ExportWizard wizard(m_page->inputTable(), m_page->resultTable());
+        walkToColumns(wizard, m_dir.filePath(u"elsewhere.xlsx"_s), 1);
+        wizard.next();
+        QVERIFY(finish(wizard));
+    }
+    ExportWizard::setSettingsPath({});
+    QCOMPARE(ExportTemplates(ini).lastSet(), 1);
     QVERIFY(!QFile::exists(u"exportset.ini"_s));
 }
 
