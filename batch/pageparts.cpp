@@ -16,7 +16,9 @@ using namespace Qt::StringLiterals;
 namespace PageParts {
 
 const QString GreenButtonStyle = u"QPushButton{border-radius:5px; background:rgb(110, 190, 10); color:white;}"
-                                 "QPushButton:hover{background:rgb(140, 220, 35);}"_s;
+                                 "QPushButton:hover{background:rgb(140, 220, 35);}"
+                                 // The keyboard's place must show: a blue ring.
+                                 "QPushButton:focus{border:2px solid rgb(0, 120, 230);}"_s;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "moneybox.h"
 #include "rulesetbox.h"
 
-#include "historyfiles.h"
+#include "historytable.h"
 #include "historylist.h"
 #include "money.h"
 #include "pageparts.h"
@@ -15,10 +15,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -41,6 +43,22 @@ MoneyBox *moneyBox(const QString &name, QWidget *parent)
     box->setObjectName(name);
     return box;
 }
+
+// Links a keyboard can follow: Tab into the label lands on its first link
+// (Shift+Tab on its last), not on the label with no link chosen.
+class LinkLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLabel::focusInEvent(event);
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            QLabel::focusNextPrevChild(event->reason() == Qt::TabFocusReason);
+    }
+};
 
 bool isBoxValue(double v)
 {
@@ -142,8 +160,27 @@ SingleCalcWid::SingleCalcWid(QWidget *parent)
     });
     showRuleSet();
 
+    setKeyboardOrder();
+
     buildRateTable();
     QTimer::singleShot(10, this, &SingleCalcWid::searchHistory);
+}
+
+void SingleCalcWid::setKeyboardOrder()
+{
+    // Tab follows the work: the amounts and the exemption, 计算, what it
+    // gives, then the history and the help links. Each table is one stop.
+    // Of the two exemption buttons only the checked one takes Tab; the
+    // arrows choose between them.
+    QList<QWidget *> order{m_grossWage, m_insurance, m_bonus, m_annuity};
+    for (QRadioButton *choice : m_exemption->findChildren<QRadioButton *>())
+        order << choice;
+    order << findChild<QPushButton *>(u"calcButton"_s) << m_result << findChild<QPushButton *>(u"memoButton"_s)
+          << m_history << findChild<QLabel *>(u"helpLinks"_s);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    // The page opens ready for typing the first amount.
+    m_grossWage->setFocus();
 }
 
 QWidget *SingleCalcWid::buildCalculationPanel()
@@ -191,6 +228,7 @@ QWidget *SingleCalcWid::buildCalculationPanel()
     calcButton->setFont(buttonFont);
     calcButton->setStyleSheet(PageParts::GreenButtonStyle);
     calcButton->setCursor(Qt::PointingHandCursor);
+    calcButton->setAutoDefault(true); // Enter presses it when it has the focus
     connect(calcButton, &QPushButton::clicked, this, &SingleCalcWid::calc);
     for (const auto &f : fields)
         connect(f.box, &MoneyBox::returnPressed, this, &SingleCalcWid::calc);
@@ -234,6 +272,7 @@ QWidget *SingleCalcWid::buildCalculationPanel()
     m_result->setSelectionMode(QAbstractItemView::SingleSelection);
     m_result->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_result->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_result->setTabKeyNavigation(false);
     m_result->setMinimumHeight(190);
     m_result->setStyleSheet(u"QTableWidget::item{selection-background-color:rgb(23,165,230);"
                             "selection-color: rgb(255,255,255);}"_s);
@@ -252,6 +291,7 @@ QWidget *SingleCalcWid::buildCalculationPanel()
     memoButton->setFixedSize(110, 30);
     memoButton->setStyleSheet(PageParts::GreenButtonStyle);
     memoButton->setCursor(Qt::PointingHandCursor);
+    memoButton->setAutoDefault(true);
     connect(memoButton, &QPushButton::clicked, this, &SingleCalcWid::browseCalculateMemo);
     memoRow->addWidget(memoButton);
     layout->addLayout(memoRow);
@@ -277,12 +317,15 @@ QWidget *SingleCalcWid::buildContactBox()
     box->setFixedSize(260, 90);
     const QString help = QUrl::fromLocalFile(QDir::currentPath() + u"/help/使用帮助.pdf"_s).toString();
     const QString laws = QUrl::fromLocalFile(QDir::currentPath() + u"/help/相关法规.pdf"_s).toString();
-    auto *label = new QLabel(
+    auto *label = new LinkLabel(
         u"<p style='line-height:150%'><b style='color:rgb(0,120,230)'>帮助与支持</b><br>"
         "<a href='%1'>使用帮助</a>：页面、导入导出与历史的用法<br>"
         "<a href='%2'>政策法规</a>：免征额、税率表与计算规则</p>"_s.arg(help, laws),
         box);
+    label->setObjectName(u"helpLinks"_s);
     label->setTextFormat(Qt::RichText);
+    // Tab reaches each link and Enter follows it.
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     label->setWordWrap(true);
     label->setOpenExternalLinks(false);
     connect(label, &QLabel::linkActivated, this, &SingleCalcWid::linkClicked);
@@ -344,6 +387,9 @@ QList<CumulativeStep> SingleCalcWid::yearOf(const Salary &salary) const
 
 void SingleCalcWid::calc()
 {
+    // A box still being typed in counts with what it shows (an empty one as 0).
+    for (MoneyBox *box : {m_grossWage, m_insurance, m_bonus, m_annuity})
+        box->interpretText();
     const Salary salary = computedSalary();
     showResult(salary);
     showBonusAdvice(salary);

@@ -44,6 +44,7 @@ Q_SIGNALS:
 private:
     QWidget *buildCalculationPanel();
     QWidget *buildContactBox();
+    void setKeyboardOrder();
     void showResult(const Salary &salary);
     void showRuleSet();
     TaxCalculator calculator() const;
