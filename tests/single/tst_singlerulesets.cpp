@@ -1,6 +1,7 @@
 // The single page under each rule set: what it asks for, what it shows, the
 // 专项附加扣除 form, the bonus advice and the year's table in the memo dialog.
 
+#include "historyfiles.h"
 #include "historytable.h"
 #include "historylist.h"
 #include "singlecalcwid.h"

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -127,6 +128,18 @@ int main(int argc, char **argv)
         memo.show();
         settle();
         save(memo.grab(), u"memo.png"_s);
+    }
+
+    if (auto *singlePage = qobject_cast<SingleCalcWid *>(single)) {
+        // The same page under cumulative withholding: March of a year whose
+        // earlier months were alike, with a bonus taxed on its own.
+        singlePage->setRuleSet(RuleSet::Cumulative2019);
+        singlePage->findChild<QSpinBox *>(u"monthBox"_s)->setValue(3);
+        singlePage->findChild<QDoubleSpinBox *>(u"additionalBox"_s)->setValue(2000);
+        enterSingle(single, 30000, 4500, 36001, 0);
+        settle();
+        save(window.grab(), u"main-cumulative.png"_s);
+        singlePage->setRuleSet(RuleSet::Wages2011);
     }
 
     {
