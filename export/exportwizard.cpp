@@ -1,4 +1,5 @@
 #include "exportwizard.h"
+#include "apppaths.h"
 
 #include "batchcalcwid.h"
 #include "exportfilepage.h"
@@ -14,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 ExportWizard::ExportWizard(QTableWidget *inputTable, QTableWidget *resultTable, QWidget *parent)
     : QWizard(parent), m_inputTable(inputTable), m_resultTable(resultTable),
-      m_templates(u"exportset.ini"_s, m_exportKind)
+      m_templates(AppPaths::settingsFile(u"exportset.ini"_s), m_exportKind)
 {
     setPage(FilePage, new ExportFilePage(this));
     setPage(TemplatePage, new ExportTemplatePage(this));

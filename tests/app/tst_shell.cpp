@@ -274,7 +274,7 @@ void TestShell::ruleSetIsRemembered()
         QCOMPARE(single->ruleSet(), RuleSet::Wages2011); // a first start
         single->setRuleSet(RuleSet::Cumulative2019);
     }
-    QSettings raw(u"./user.ini"_s, QSettings::IniFormat);
+    QSettings raw(UserSettings::fileName(), QSettings::IniFormat);
     QCOMPARE(raw.value(u"config/ruleSet"_s).toString(), u"3"_s);
     {
         KELM window;
@@ -282,7 +282,7 @@ void TestShell::ruleSetIsRemembered()
         QCOMPARE(qobject_cast<SingleCalcWid *>(window.page(0))->ruleSet(), RuleSet::Cumulative2019);
     }
     // A value no version wrote falls back to the 2011 rules.
-    QVERIFY(UserSettings::writeSetting(UserSettings::FileName, u"ruleSet"_s, u"9"_s));
+    QVERIFY(UserSettings::writeSetting(UserSettings::fileName(), u"ruleSet"_s, u"9"_s));
     KELM window;
     window.showWidget();
     QCOMPARE(qobject_cast<SingleCalcWid *>(window.page(0))->ruleSet(), RuleSet::Wages2011);
