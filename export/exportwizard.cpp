@@ -1,4 +1,5 @@
 #include "exportwizard.h"
+#include "apppaths.h"
 
 #include "batchcalcwid.h"
 #include "exportfilepage.h"
@@ -29,7 +30,7 @@ void ExportWizard::setSettingsPath(const QString &path)
 
 QString ExportWizard::settingsPath()
 {
-    return configuredSettingsPath().isEmpty() ? u"exportset.ini"_s : configuredSettingsPath();
+    return configuredSettingsPath().isEmpty() ? AppPaths::settingsFile(u"exportset.ini"_s) : configuredSettingsPath();
 }
 
 ExportWizard::ExportWizard(QTableWidget *inputTable, QTableWidget *resultTable, QWidget *parent)
