@@ -92,6 +92,8 @@ BatchRun::~BatchRun()
 
 void BatchRun::appendRow(const QStringList &cells)
 {
+    if (!m_workers.empty())
+        return; // the workers hold pointers into the records
     const int columns = inputColumnCount();
     const int row = rowCount();
     for (int c = 0; c < columns; ++c)

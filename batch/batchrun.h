@@ -70,7 +70,8 @@ public:
     int inputColumnCount() const { return int(m_input.titles.size()); }
     // Appends a data row: texts by input column; a null text is an absent
     // cell, texts beyond inputColumnCount() are ignored. The money columns are
-    // read here into the row's Salary record.
+    // read here into the row's Salary record. Rows come before start() or
+    // computeAll(); later ones are ignored.
     void appendRow(const QStringList &cells);
     // An input cell's alignment and tool tip, kept with it in the history file.
     void setCellLook(int row, int column, const QVariant &alignment, const QString &toolTip);
