@@ -273,7 +273,9 @@ void TestBatchRun::abortRightAfterStart()
     int computed = 0;
     for (int i = 0; i < run.rowCount(); ++i)
         computed += run.record(i).memo.isEmpty() ? 0 : 1;
-    QVERIFY2(computed < 1000, qPrintable(QString::number(computed)));
+    // Only what ran before the flag went up; a busy machine may let a few
+    // workers begin, never let most of them finish.
+    QVERIFY2(computed < run.rowCount() / 2, qPrintable(QString::number(computed)));
 }
 
 void TestBatchRun::historyFileHoldsTheRun()
