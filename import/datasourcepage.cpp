@@ -1,4 +1,5 @@
 #include "datasourcepage.h"
+#include "apppaths.h"
 
 #include "apppaths.h"
 #include "importwizard.h"

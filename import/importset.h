@@ -36,7 +36,7 @@ public:
 
     ImportSetStore(QString path, int tableKind);
 
-    // "importset.ini" where the application keeps its settings.
+    // "importset.ini" in the settings folder (see AppPaths).
     static QString defaultPath();
 
     QString path() const { return m_path; }
