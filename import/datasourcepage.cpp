@@ -1,5 +1,4 @@
 #include "datasourcepage.h"
-#include "apppaths.h"
 
 #include "apppaths.h"
 #include "importwizard.h"
