@@ -1,6 +1,6 @@
 #include "datasourcepage.h"
-#include "apppaths.h"
 
+#include "apppaths.h"
 #include "importwizard.h"
 #include "userprompt.h"
 

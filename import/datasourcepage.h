@@ -23,8 +23,7 @@ public:
     QComboBox *setBox() const { return m_setBox; }
     QToolButton *browseButton() const { return m_browse; }
 
-    // The folder the open dialog starts in: "examples" beside the program, or
-    // under the working directory.
+    // The folder the open dialog starts in: the application's "examples".
     static QString examplesDir();
 
 public Q_SLOTS:
