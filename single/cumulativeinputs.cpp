@@ -107,6 +107,13 @@ CumulativeInputs::CumulativeInputs(QWidget *parent)
     layout->addWidget(m_yearToDate);
 }
 
+QList<QWidget *> CumulativeInputs::keyboardOrder() const
+{
+    return {m_month,           m_additional, findChild<QPushButton *>(u"deductionFormButton"_s),
+            m_other,           m_sameAsThisMonth, m_lowIncome, m_bonusMerged, m_income, m_insurance,
+            m_additionalBefore, m_otherBefore, m_withheld};
+}
+
 CumulativeMonth CumulativeInputs::month() const
 {
     CumulativeMonth m;

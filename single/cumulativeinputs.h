@@ -26,6 +26,8 @@ public:
     // The form behind the deduction box, as last filled in.
     AdditionalDeductions form() const { return m_form; }
     void setForm(const AdditionalDeductions &form) { m_form = form; }
+    // The fields in the order Tab visits them.
+    QList<QWidget *> keyboardOrder() const;
 
 public Q_SLOTS:
     void openForm();

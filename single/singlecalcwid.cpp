@@ -168,11 +168,13 @@ SingleCalcWid::SingleCalcWid(QWidget *parent)
 
 void SingleCalcWid::setKeyboardOrder()
 {
-    // Tab follows the work: the amounts and the exemption, 计算, what it
+    // Tab follows the work: the amounts, the figures of cumulative
+    // withholding when shown, the rule set and the exemption, 计算, what it
     // gives, then the history and the help links. Each table is one stop.
     // Of the two exemption buttons only the checked one takes Tab; the
     // arrows choose between them.
     QList<QWidget *> order{m_grossWage, m_insurance, m_bonus, m_annuity};
+    order << m_cumulative->keyboardOrder() << m_ruleSet->findChild<QWidget *>(u"ruleSetChoice"_s);
     for (QRadioButton *choice : m_exemption->findChildren<QRadioButton *>())
         order << choice;
     order << findChild<QPushButton *>(u"calcButton"_s) << m_result << findChild<QPushButton *>(u"memoButton"_s)

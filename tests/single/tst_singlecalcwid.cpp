@@ -334,11 +334,11 @@ void TestSingleCalcWid::tabVisitsEachPartOnce()
     page.enter(5000, 0, 3000, 0); // rows in the result table and the history
     page.box("grossWageBox")->setFocus();
     QStringList forward;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 12; ++i) {
         pressKey(Qt::Key_Tab);
         forward << focusName();
     }
-    const QStringList expected{u"insuranceBox"_s, u"bonusBox"_s, u"annuityBox"_s, u"standardExemption"_s,
+    const QStringList expected{u"insuranceBox"_s, u"bonusBox"_s, u"annuityBox"_s, u"ruleSetChoice"_s, u"standardExemption"_s,
                                u"calcButton"_s, u"resultTable"_s, u"memoButton"_s, u"historyList"_s,
                                u"helpLinks"_s, u"helpLinks"_s, u"grossWageBox"_s};
     QCOMPARE(forward, expected);
@@ -358,6 +358,8 @@ void TestSingleCalcWid::keysActLikeClicks()
     QVERIFY(QTest::qWaitForWindowActive(&page.widget));
     QSignalSpy links(&page.widget, &SingleCalcWid::linkClicked);
     page.box("annuityBox")->setFocus();
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(focusName(), u"ruleSetChoice"_s);
     pressKey(Qt::Key_Tab);
     QCOMPARE(focusName(), u"standardExemption"_s);
     pressKey(Qt::Key_Right);
