@@ -26,7 +26,7 @@ public:
     // The form behind the deduction box, as last filled in.
     AdditionalDeductions form() const { return m_form; }
     void setForm(const AdditionalDeductions &form) { m_form = form; }
-    // The fields in the order Tab visits them.
+    // What Tab visits here, in reading order.
     QList<QWidget *> keyboardOrder() const;
 
 public Q_SLOTS:
@@ -40,6 +40,7 @@ private:
     QSpinBox *m_month;
     QDoubleSpinBox *m_additional;
     QDoubleSpinBox *m_other;
+    QWidget *m_formButton;
     QCheckBox *m_lowIncome;
     QCheckBox *m_bonusMerged;
     QCheckBox *m_sameAsThisMonth;

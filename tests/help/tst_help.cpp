@@ -248,7 +248,10 @@ void TestHelp::generatorWritesBothDocuments()
     } documents[] = {
         {u"使用帮助.pdf"_s, {u"使用帮助"_s, u"单人个税计算"_s, u"导入工资表向导"_s, u"表达式构造器"_s,
                              u"导出结果向导"_s, u"使用此皮肤"_s, u"查看计算过程"_s}},
-        {u"相关法规.pdf"_s, {u"相关法规"_s, u"速算扣除数"_s, u"超过80,000元"_s, u"国税函[2009]694号"_s}},
+        {u"相关法规.pdf"_s, {u"相关法规"_s, u"速算扣除数"_s, u"超过80,000元"_s, u"国税函[2009]694号"_s,
+                             // which months the rules belong to, and what replaced the annuity rule
+                             u"按2011年9月至2018年9月所属期的规定计税"_s, u"2018年10月起另有规定"_s,
+                             u"自2014年1月1日起，该文件已由财税〔2013〕103号取代"_s}},
     };
     for (const auto &d : documents) {
         QFile f(out.filePath(d.file));

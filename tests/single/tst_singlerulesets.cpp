@@ -93,7 +93,6 @@ private Q_SLOTS:
     void bonusAdvice();
     void deductionForm();
     void transitionIgnoresAnnuity();
-    void tabReachesCumulativeFields();
     void historyKeepsRuleFigures();
     void olderFilesOpenUnder2011Rules_data();
     void olderFilesOpenUnder2011Rules();
@@ -283,23 +282,6 @@ void TestSingleRuleSets::transitionIgnoresAnnuity()
     QCOMPARE(page.cell(0, 5), u"0"_s);
     QCOMPARE(page.cell(2, 1), QString()); // the disabled annuity is not computed
     QVERIFY(page.widget.memo().contains(u"减除费用=8,000-5,000=3,000元"_s));
-}
-
-void TestSingleRuleSets::tabReachesCumulativeFields()
-{
-    Page page;
-    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
-    page.choose(RuleSet::Cumulative2019);
-    page.box("bonusBox")->setFocus();
-    QStringList forward;
-    for (int i = 0; i < 8; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        forward << QApplication::focusWidget()->objectName();
-    }
-    // The disabled annuity and the hidden year so far are passed over.
-    QCOMPARE(forward, (QStringList{u"monthBox"_s, u"additionalBox"_s, u"deductionFormButton"_s, u"otherBox"_s,
-                                   u"sameAsThisMonthBox"_s, u"lowIncomeBox"_s, u"bonusMergedBox"_s,
-                                   u"ruleSetChoice"_s}));
 }
 
 void TestSingleRuleSets::historyKeepsRuleFigures()

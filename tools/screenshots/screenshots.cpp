@@ -7,6 +7,11 @@
 #include "singlecalcwid.h"
 #include "displaymemodlg.h"
 #include "datasourcepage.h"
+#include "exportfilepage.h"
+#include "exportreadypage.h"
+#include "exportsettingpage.h"
+#include "exportwizard.h"
+#include "etablewidget.h"
 #include "formuladlg.h"
 #include "importwizard.h"
 #include "kelm.h"
@@ -17,6 +22,9 @@
 #include "userprompt.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -177,6 +185,39 @@ int main(int argc, char **argv)
             settle(100);
             save(wizard.grab(), QString::fromUtf16(name));
         }
+    }
+
+    {
+        // The export wizard on that payroll, page by page.
+        ExportWizard wizard(batch->inputTable(), batch->resultTable());
+        wizard.resize(800, 600);
+        wizard.show();
+        auto *filePage = static_cast<ExportFilePage *>(wizard.page(ExportWizard::FilePage));
+        filePage->fileEdit()->setText(QDir::home().filePath(u"2012年3月.xlsx"_s));
+        settle();
+        save(wizard.grab(), u"export-file.png"_s);
+        wizard.next();
+        settle();
+        save(wizard.grab(), u"export-template.png"_s);
+        // A choice of one's own: code and name, the subtotals and the
+        // month's tax, so that the preview fits the page.
+        wizard.findChild<QComboBox *>(u"templateBox"_s)->setCurrentIndex(3);
+        wizard.next();
+        auto *setting = static_cast<ExportSettingPage *>(wizard.page(ExportWizard::SettingPage));
+        for (int row : {0, 1, 2, 3, 4, 8}) {
+            setting->resultList()->selectRow(row);
+            setting->addOriginalResult();
+        }
+        setting->inputList()->selectRow(4);
+        settle();
+        save(wizard.grab(), u"export.png"_s);
+        wizard.next();
+        auto *ready = static_cast<ExportReadyPage *>(wizard.page(ExportWizard::ReadyPage));
+        ready->saveBox()->setChecked(true);
+        settle();
+
+        save(wizard.grab(), u"export-ready.png"_s);
+        wizard.reject();
     }
 
     SkinWidget *skins = window.skinWidget();
