@@ -33,16 +33,16 @@ ExportLayout::RowKind ExportLayout::rowKind(int row) const
     return RowKind::Blank;
 }
 
-SourceCell ExportLayout::cell(int row, int column) const
+PayrollCell ExportLayout::cell(int row, int column) const
 {
     if (column < 0 || column >= columnCount())
         return {};
     switch (rowKind(row)) {
     case RowKind::Title:
-        return column == 0 ? SourceCell{true, m_title, Qt::AlignCenter} : SourceCell{};
+        return column == 0 ? PayrollCell{true, m_title, Qt::AlignCenter} : PayrollCell{};
     case RowKind::GroupHeader: {
         const int run = m_runAt[std::size_t(column)];
-        return run < 0 ? SourceCell{} : SourceCell{true, m_runs[std::size_t(run)].title, Qt::AlignCenter};
+        return run < 0 ? PayrollCell{} : PayrollCell{true, m_runs[std::size_t(run)].title, Qt::AlignCenter};
     }
     case RowKind::ColumnHeader:
         return {true, m_columns[std::size_t(column)]->title, Qt::AlignCenter};

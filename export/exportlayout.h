@@ -51,7 +51,7 @@ public:
 
     // The preview's cell: the title and each run's title only in their first
     // column, data as the source has it (absent where the source has none).
-    SourceCell cell(int row, int column) const;
+    PayrollCell cell(int row, int column) const;
     // Columns a cell spans: the title all, a group title its run, others 1.
     int columnSpan(int row, int column) const;
 

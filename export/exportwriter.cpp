@@ -78,7 +78,7 @@ void ExportWriter::createFormats()
 
 // The format of a data cell: the total row's own, else by the cell's
 // alignment (left or none: left, right: right, anything else: centre).
-Format *ExportWriter::dataFormat(int row, const SourceCell &cell) const
+Format *ExportWriter::dataFormat(int row, const PayrollCell &cell) const
 {
     const int last = m_layout.totalRow();
     if (row == last)
@@ -140,7 +140,7 @@ bool ExportWriter::build(const QString &path)
         if (m_tick && r % 2000 == 0)
             m_tick();
         for (int c = 0; c < columns; ++c) {
-            const SourceCell cell = m_layout.cell(r, c);
+            const PayrollCell cell = m_layout.cell(r, c);
             Format *format = dataFormat(r, cell);
             double value = 0;
             if (cell.present && money[std::size_t(c)] && ExportLayout::moneyValue(cell.text, &value)) {

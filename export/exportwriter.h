@@ -58,7 +58,7 @@ public:
 private:
     enum Style { Title, Header, Left, Centre, Right, Total, StyleCount };
     void createFormats();
-    workbook::Format *dataFormat(int row, const SourceCell &cell) const;
+    workbook::Format *dataFormat(int row, const PayrollCell &cell) const;
     bool fail(const QString &message);
 
     const ExportLayout &m_layout;

@@ -17,10 +17,10 @@ void GridSource::setCell(quint16 kind, int row, int column, const QString &text,
     cells[std::size_t(column)] = {true, text, alignment};
 }
 
-SourceCell GridSource::cell(const ColumnDef &column, int row) const
+PayrollCell GridSource::cell(const ColumnDef &column, int row) const
 {
     if (column.kind > ColumnDef::Result || row < 0 || row >= m_rows)
         return {};
     const auto &cells = m_cells[column.kind][std::size_t(row)];
-    return column.column < cells.size() ? cells[column.column] : SourceCell{};
+    return column.column < cells.size() ? cells[column.column] : PayrollCell{};
 }

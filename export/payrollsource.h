@@ -10,7 +10,7 @@
 
 #include <vector>
 
-struct SourceCell
+struct PayrollCell
 {
     bool present = false; // false: the table has no cell there
     QString text;
@@ -25,7 +25,7 @@ public:
     virtual int rowCount() const = 0;
     // The cell of a column in result row `row` (0 is the first person).
     // Input columns have no total row, so their last row is absent.
-    virtual SourceCell cell(const ColumnDef &column, int row) const = 0;
+    virtual PayrollCell cell(const ColumnDef &column, int row) const = 0;
 };
 
 // A payroll held in memory: the input and the result table's data rows by
@@ -40,9 +40,9 @@ public:
                  Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter);
 
     int rowCount() const override { return m_rows; }
-    SourceCell cell(const ColumnDef &column, int row) const override;
+    PayrollCell cell(const ColumnDef &column, int row) const override;
 
 private:
     int m_rows = 0;
-    std::vector<std::vector<SourceCell>> m_cells[2]; // by kind, row, column
+    std::vector<std::vector<PayrollCell>> m_cells[2]; // by kind, row, column
 };

@@ -32,11 +32,11 @@ QVariant PreviewModel::data(const QModelIndex &index, int role) const
     const bool header = kind == ExportLayout::RowKind::GroupHeader || kind == ExportLayout::RowKind::ColumnHeader;
     switch (role) {
     case Qt::DisplayRole: {
-        const SourceCell cell = m_layout->cell(row, index.column());
+        const PayrollCell cell = m_layout->cell(row, index.column());
         return cell.present ? QVariant(cell.text) : QVariant();
     }
     case Qt::TextAlignmentRole: {
-        const SourceCell cell = m_layout->cell(row, index.column());
+        const PayrollCell cell = m_layout->cell(row, index.column());
         return cell.present ? QVariant(int(cell.alignment)) : QVariant();
     }
     case Qt::FontRole:

@@ -7,7 +7,7 @@ int TableSource::rowCount() const
     return m_tables[ColumnDef::Result] ? std::max(m_tables[ColumnDef::Result]->rowCount() - HeaderRows, 0) : 0;
 }
 
-SourceCell TableSource::cell(const ColumnDef &column, int row) const
+PayrollCell TableSource::cell(const ColumnDef &column, int row) const
 {
     const QTableWidget *table = column.kind <= ColumnDef::Result ? m_tables[column.kind] : nullptr;
     const QTableWidgetItem *item = table ? table->item(row + HeaderRows, column.column) : nullptr;

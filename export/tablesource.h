@@ -17,7 +17,7 @@ public:
     TableSource(const QTableWidget *input, const QTableWidget *result) : m_tables{input, result} { }
 
     int rowCount() const override;
-    SourceCell cell(const ColumnDef &column, int row) const override;
+    PayrollCell cell(const ColumnDef &column, int row) const override;
     // The cell's own font, for the preview; invalid where it has none.
     QVariant font(const ColumnDef &column, int row) const;
 

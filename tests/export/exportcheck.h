@@ -32,7 +32,7 @@ struct Written
 
 inline Written written(const ExportLayout &layout, int row, int column)
 {
-    const SourceCell cell = layout.cell(row, column);
+    const PayrollCell cell = layout.cell(row, column);
     Written w;
     w.text = cell.text;
     if (row >= layout.firstDataRow() && cell.present
@@ -124,7 +124,7 @@ inline void checkPeer(const QString &path, const ExportLayout &layout)
             if (total) {
                 style(cell, 11, true, 3, 1, QStringLiteral("666699"));
             } else {
-                const SourceCell source = layout.cell(r, c);
+                const PayrollCell source = layout.cell(r, c);
                 const Qt::Alignment a = source.alignment;
                 const int align = !source.present                                             ? 2
                                   : (a & Qt::AlignLeft || !(a & Qt::AlignHorizontal_Mask)) ? 1
