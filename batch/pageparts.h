@@ -37,6 +37,9 @@ public:
     // 350000 or 480000 fen.
     qint64 exemption() const;
 
+Q_SIGNALS:
+    void changed();
+
 private:
     QRadioButton *m_standard;
     QRadioButton *m_foreign;

@@ -1,5 +1,6 @@
 #include "singlecalcwid.h"
 #include "displaymemodlg.h"
+#include "nettogrossdlg.h"
 
 #include "historyfiles.h"
 #include "historylist.h"
@@ -155,6 +156,13 @@ QWidget *SingleCalcWid::buildCalculationPanel()
 
     auto *memoRow = new QHBoxLayout;
     memoRow->addStretch();
+    auto *netButton = new QPushButton(u"税后反算"_s, panel);
+    netButton->setObjectName(u"netToGrossButton"_s);
+    netButton->setFixedSize(110, 30);
+    netButton->setStyleSheet(PageParts::GreenButtonStyle);
+    netButton->setCursor(Qt::PointingHandCursor);
+    connect(netButton, &QPushButton::clicked, this, &SingleCalcWid::browseNetToGross);
+    memoRow->addWidget(netButton);
     auto *memoButton = new QPushButton(u"查看计算过程"_s, panel);
     memoButton->setObjectName(u"memoButton"_s);
     memoButton->setFixedSize(110, 30);
@@ -163,6 +171,18 @@ QWidget *SingleCalcWid::buildCalculationPanel()
     connect(memoButton, &QPushButton::clicked, this, &SingleCalcWid::browseCalculateMemo);
     memoRow->addWidget(memoButton);
     layout->addLayout(memoRow);
+
+    // A bonus in a dead zone is told in the notes' place, one red line that
+    // takes the best bonus when clicked.
+    m_deadZoneWarning = new QPushButton(panel);
+    m_deadZoneWarning->setObjectName(u"deadZoneWarning"_s);
+    m_deadZoneWarning->setFlat(true);
+    m_deadZoneWarning->setCursor(Qt::PointingHandCursor);
+    m_deadZoneWarning->setStyleSheet(
+        u"QPushButton{color:red; border:none; background:transparent; text-align:left; padding:0px;}"
+        "QPushButton:hover, QPushButton:focus{text-decoration:underline;}"_s);
+    m_deadZoneWarning->hide();
+    connect(m_deadZoneWarning, &QPushButton::clicked, this, &SingleCalcWid::takeBestBonus);
 
     auto *notes = new QLabel(
         u"1、国税函[2009]694号第六条规定：企业年金是指企业及其职工按照《企业年金试行办法》的规定，"
@@ -180,7 +200,9 @@ QWidget *SingleCalcWid::buildCalculationPanel()
     notes->setWordWrap(true);
     notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addSpacing(10);
+    layout->addWidget(m_deadZoneWarning);
     layout->addWidget(notes);
+    m_notes = notes;
     layout->addStretch();
     return panel;
 }
@@ -213,8 +235,17 @@ void SingleCalcWid::calc()
     salary.setBonus(yuanToFen(m_bonus->value()));
     salary.setAnnuity(yuanToFen(m_annuity->value()));
 
-    TaxCalculator(m_exemption->exemption()).compute(salary);
+    const TaxCalculator calculator(m_exemption->exemption());
+    calculator.compute(salary);
     showResult(salary);
+    if (const TaxItem *bonus = salary.bonus.get()) {
+        const TaxItem *monthly = salary.monthly.get();
+        const AmountSearch search(
+            bonusForward(calculator, monthly ? std::optional(monthly->amount) : std::nullopt));
+        showDeadZone(search.deadZoneAt(bonus->amount), bonus->afterTax);
+    } else {
+        showDeadZone(std::nullopt, 0);
+    }
     m_memo = salary.memo;
     save();
 }
@@ -244,6 +275,39 @@ void SingleCalcWid::showResult(const Salary &salary)
     setCell(3, 1, formatMoney(salary.taxableTotal));
     setCell(3, 2, formatMoney(salary.taxTotal));
     setCell(3, 3, formatMoney(salary.netTotal));
+}
+
+void SingleCalcWid::showDeadZone(std::optional<DeadZone> zone, qint64 bonusAfterTax)
+{
+    m_deadZone = zone;
+    m_deadZoneWarning->setVisible(zone.has_value());
+    m_notes->setVisible(!zone);
+    if (!zone)
+        return;
+    const QString best = formatMoney(zone->bestAmount);
+    m_deadZoneWarning->setText(u"年终奖金落在 %1～%2 元的多缴税区间，税后比发 %3 元少 %4 元，点此改为 %3 元"_s.arg(
+        formatMoney(zone->first), formatMoney(zone->last), best,
+        formatMoney(zone->bestAfterTax - bonusAfterTax)));
+}
+
+void SingleCalcWid::takeBestBonus()
+{
+    if (!m_deadZone)
+        return;
+    m_bonus->setValue(fenToYuan(m_deadZone->bestAmount));
+    calc();
+}
+
+void SingleCalcWid::browseNetToGross()
+{
+    NetToGrossDlg dialog(yuanToFen(m_insurance->value()), m_exemption->isStandard(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_grossWage->setValue(fenToYuan(dialog.grossWage()));
+    m_insurance->setValue(fenToYuan(dialog.insurance()));
+    m_bonus->setValue(fenToYuan(dialog.bonus()));
+    m_exemption->setStandard(dialog.isStandardExemption());
+    calc();
 }
 
 void SingleCalcWid::browseCalculateMemo()
@@ -304,6 +368,7 @@ void SingleCalcWid::load(const QString &path)
     m_annuity->setValue(annuity);
     m_exemption->setStandard(standard);
     m_memo = memo;
+    showDeadZone(std::nullopt, 0); // nothing is recomputed, so nothing is judged
     for (int r = 0; r < ResultRows; ++r) {
         for (int c = 0; c < ResultColumns; ++c)
             m_result->setItem(r, c, stored.takeItem(r, c));

@@ -3,11 +3,16 @@
 // the tax engine's result table and memo out (input → compute → display),
 // every calculation kept in the page's history list.
 
+#include "amountsearch.h"
+
 #include <QWidget>
+
+#include <optional>
 
 class ExemptionBox;
 class HistoryList;
 class QDoubleSpinBox;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class Salary;
@@ -28,6 +33,10 @@ public Q_SLOTS:
     void load(const QString &path);
     void searchHistory();
     void openHistory(int row, int column);
+    // Opens 税后反算; what it finds goes into the boxes and is computed.
+    void browseNetToGross();
+    // The best bonus below the dead zone into the bonus box, computed.
+    void takeBestBonus();
 
 Q_SIGNALS:
     void linkClicked(const QString &link);
@@ -36,13 +45,17 @@ private:
     QWidget *buildCalculationPanel();
     QWidget *buildContactBox();
     void showResult(const Salary &salary);
+    void showDeadZone(std::optional<DeadZone> zone, qint64 bonusAfterTax);
 
     QDoubleSpinBox *m_grossWage;
     QDoubleSpinBox *m_insurance;
     QDoubleSpinBox *m_bonus;
     QDoubleSpinBox *m_annuity;
     QTableWidget *m_result;
+    QPushButton *m_deadZoneWarning;
+    QLabel *m_notes;
     ExemptionBox *m_exemption;
     HistoryList *m_history;
     QString m_memo;
+    std::optional<DeadZone> m_deadZone; // of the bonus last computed
 };

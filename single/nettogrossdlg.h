@@ -1,0 +1,39 @@
+#pragma once
+// 税后反算: from the after-tax monthly wage and bonus a clerk has agreed to,
+// the gross wage and bonus that give them (targets → search over the tax
+// engine → answers the single page takes over).
+
+#include <QDialog>
+
+class ExemptionBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+
+class NetToGrossDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Starts from the page's insurance (fen) and exemption choice.
+    NetToGrossDlg(qint64 insurance, bool standardExemption, QWidget *parent = nullptr);
+
+    // The answers, in fen; valid when the dialog was accepted.
+    qint64 grossWage() const { return m_grossWage; }
+    qint64 bonus() const { return m_bonus; }
+    qint64 insurance() const;
+    bool isStandardExemption() const;
+
+private:
+    void solve();
+
+    QDoubleSpinBox *m_wageTarget;
+    QDoubleSpinBox *m_insuranceBox;
+    QDoubleSpinBox *m_bonusTarget;
+    ExemptionBox *m_exemption;
+    QLabel *m_wageAnswer;
+    QLabel *m_bonusAnswer;
+    QPushButton *m_fill;
+    qint64 m_grossWage = 0;
+    qint64 m_bonus = 0;
+};
