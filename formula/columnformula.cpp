@@ -130,13 +130,17 @@ CellResult calculateCell(const QList<FormulaToken> &formula, const SourceTable &
             std::optional<SourceCell> cell;
             if (column >= 0 && column < source.columnCount())
                 cell = source.cell(row, column);
-            if (!cell) {
+            if (!cell && (!expression || column < 0 || column >= source.columnCount())) {
                 result.text += token.text;
                 result.type = TextCell;
             } else if (!expression) {
                 // A plain copy keeps the cell as it was read, dates included.
                 result.text += cell->text;
                 result.type = cell->type;
+            } else if (!cell || cell->text.isEmpty()) {
+                // In a calculation an empty cell counts as 0, as in every
+                // spreadsheet: with K empty, J+K is J's amount.
+                result.text += u'0';
             } else if (cell->type == NumberCell) {
                 result.text += withoutGroupSeparators(cell->text);
             } else {

@@ -1,9 +1,11 @@
 #include "expressionevaluator.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +46,47 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 bool isLetter(char c) { return c >= 'a' && c <= 'z'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// For a decimal literal "digits.digitsE[sign]digits" out of the range of a
+// double: whether it is too large (rather than too small).
+bool overflows(const std::string &literal)
+{
+    const size_t point = literal.find('.');
+    const size_t e = literal.find('e');
+    // The power of ten of the first significant digit, exponent included.
+    long long magnitude = 0;
+    const size_t firstInt = literal.find_first_not_of('0');
+    if (firstInt < point) {
+        magnitude = (long long)(point - firstInt) - 1;
+    } else {
+        const size_t firstFrac = literal.find_first_not_of('0', point + 1);
+        if (firstFrac >= e)
+            return false; // zero
+        magnitude = -(long long)(firstFrac - point);
+    }
+    long long exponent = 0;
+    size_t i = e + 1;
+    const bool negative = i < literal.size() && literal[i] == '-';
+    if (i < literal.size() && (literal[i] == '-' || literal[i] == '+'))
+        ++i;
+    for (; i < literal.size() && exponent < 1'000'000; ++i)
+        exponent = exponent * 10 + (literal[i] - '0');
+    return magnitude + (negative ? -exponent : exponent) > 0;
+}
+
 int precedence(const ExprNode *node) { return operators[node->index].precedence; }
+
+bool groupsFromRight(const ExprNode *node)
+{
+    return node->index == OpPower || node->index == OpAssign;
+}
+
+// Whether a new operator takes the right operand of `current` as its own left
+// operand, instead of the whole of `current`.
+bool bindsTighter(const ExprNode *op, const ExprNode *current)
+{
+    return precedence(op) > precedence(current)
+           || (precedence(op) == precedence(current) && groupsFromRight(op));
+}
 
 // Truncation toward zero to a signed 32-bit integer, refused for NaN and for
 // values whose truncation does not fit.
@@ -259,9 +301,10 @@ void ExpressionEvaluator::parse()
     m_root = parseExpression();
 }
 
-// Precedence climbing under a placeholder root of precedence -1. The climb
-// stops at equal precedence, so equal operators group from the right:
-// 10-3-2 is 10-(3-2).
+// Precedence climbing under a placeholder root of precedence -1. Operators of
+// equal precedence group from the left, as in every spreadsheet (10-3-2 is 5),
+// except power and assignment, which group from the right (2^3^2 is 512,
+// a=b=3 assigns both).
 ExprNode *ExpressionEvaluator::parseExpression()
 {
     ExprNode *root = newNode(nullptr, ExprNode::Operator, OpRoot);
@@ -273,13 +316,13 @@ ExprNode *ExpressionEvaluator::parseExpression()
         ExprNode *op = parseOperator(current);
         if (failed())
             return root;
-        if (precedence(op) > precedence(current)) {
+        if (bindsTighter(op, current)) {
             op->left = current->right;
             current->right = op;
             op->parent = current;
             op->left->parent = op;
         } else {
-            while (precedence(current) > precedence(op))
+            while (!bindsTighter(op, current))
                 current = current->parent;
             op->left = current->right;
             op->parent = current;
@@ -390,42 +433,39 @@ void ExpressionEvaluator::parseNumber(ExprNode *node)
         return;
     }
 
-    while (isDigit(peek()))
-        value = value * 10 + (m_buffer[size_t(m_readPos++)] - '0');
-    if (peek() == '.') {
-        ++m_readPos;
-        // 64-bit counters hold 18 fraction digits exactly; later digits are
-        // below the precision of a double and are read but not counted.
-        std::int64_t numerator = 0;
-        std::int64_t divisor = 1;
-        while (isDigit(peek())) {
-            if (divisor <= 100000000000000000LL) {
-                numerator = numerator * 10 + (peek() - '0');
-                divisor *= 10;
-            }
+    // The literal's digits are collected and converted at once, so that every
+    // digit counts and the result is the double nearest to the written value
+    // (0.0000000000000000001e19 is 1).
+    std::string literal;
+    auto takeDigits = [&] {
+        const int begin = m_readPos;
+        while (isDigit(peek()))
             ++m_readPos;
-        }
-        value += double(numerator) / double(divisor);
-    }
+        literal.append(m_buffer.data() + begin, size_t(m_readPos - begin));
+        return m_readPos - begin;
+    };
+    if (takeDigits() == 0)
+        literal += '0';
+    literal += '.';
+    if (peek() == '.')
+        ++m_readPos;
+    if (takeDigits() == 0)
+        literal += '0';
+    literal += 'e';
     if (peek() == 'e') {
         ++m_readPos;
-        int exponentSign = 1;
-        if (peek() == '-' || peek() == '+') {
-            if (peek() == '-')
-                exponentSign = -1;
-            ++m_readPos;
-        }
-        // Far beyond the range of a double already; more digits change nothing.
-        int exponent = 0;
-        while (isDigit(peek())) {
-            if (exponent < 100000)
-                exponent = exponent * 10 + (peek() - '0');
-            ++m_readPos;
-        }
-        // Zero stays zero however large the exponent (0 × ∞ would be NaN).
-        if (value != 0.0)
-            value *= std::pow(10.0, double(exponent * exponentSign));
+        if (peek() == '-' || peek() == '+')
+            literal += m_buffer[size_t(m_readPos++)];
     }
+    if (takeDigits() == 0)
+        literal += '0';
+    const char *first = literal.data();
+    const char *last = first + literal.size();
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc::result_out_of_range)
+        value = overflows(literal) ? std::numeric_limits<double>::infinity() : 0.0;
+    else if (ec != std::errc() || end != last)
+        value = 0.0;
     node->number = value * sign;
 }
 

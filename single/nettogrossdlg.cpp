@@ -2,10 +2,10 @@
 
 #include "amountsearch.h"
 #include "money.h"
+#include "moneybox.h"
 #include "pageparts.h"
 #include "taxcalculator.h"
 
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,17 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The single page's boxes hold no more than this, so neither may an answer.
-constexpr double MaxBoxValue = 999999999.99;
-
-QDoubleSpinBox *amountBox(const QString &name, QWidget *parent)
+MoneyBox *amountBox(const QString &name, QWidget *parent)
 {
-    auto *box = new QDoubleSpinBox(parent);
+    auto *box = new MoneyBox(parent);
     box->setObjectName(name);
-    box->setDecimals(2);
-    box->setRange(0, MaxBoxValue);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    box->setMinimumWidth(150);
     return box;
 }
 
@@ -99,8 +92,8 @@ NetToGrossDlg::NetToGrossDlg(qint64 insurance, bool standardExemption, QWidget *
     layout->addStretch();
     layout->addLayout(buttons);
 
-    for (QDoubleSpinBox *box : {m_wageTarget, m_insuranceBox, m_bonusTarget})
-        connect(box, &QDoubleSpinBox::valueChanged, this, &NetToGrossDlg::solve);
+    for (MoneyBox *box : {m_wageTarget, m_insuranceBox, m_bonusTarget})
+        connect(box, &MoneyBox::valueChanged, this, &NetToGrossDlg::solve);
     connect(m_exemption, &ExemptionBox::changed, this, &NetToGrossDlg::solve);
     solve();
     resize(420, 420);
@@ -118,9 +111,10 @@ bool NetToGrossDlg::isStandardExemption() const
 
 void NetToGrossDlg::solve()
 {
+    // The page's boxes hold no more, so neither may an answer.
     const NetToGross answer =
         netToGross(TaxCalculator(m_exemption->exemption()), yuanToFen(m_wageTarget->value()),
-                   insurance(), yuanToFen(m_bonusTarget->value()), yuanToFen(MaxBoxValue));
+                   insurance(), yuanToFen(m_bonusTarget->value()), yuanToFen(MoneyBox::MaxValue));
     const QString tooMuch = u"超出可输入的金额"_s;
     m_wageAnswer->setText(answer.grossWage ? answerText(*answer.grossWage) : tooMuch);
     m_bonusAnswer->setText(answer.bonus ? answerText(*answer.bonus) : answer.grossWage ? tooMuch : QString());

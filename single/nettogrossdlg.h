@@ -6,7 +6,7 @@
 #include <QDialog>
 
 class ExemptionBox;
-class QDoubleSpinBox;
+class MoneyBox;
 class QLabel;
 class QPushButton;
 
@@ -27,9 +27,9 @@ public:
 private:
     void solve();
 
-    QDoubleSpinBox *m_wageTarget;
-    QDoubleSpinBox *m_insuranceBox;
-    QDoubleSpinBox *m_bonusTarget;
+    MoneyBox *m_wageTarget;
+    MoneyBox *m_insuranceBox;
+    MoneyBox *m_bonusTarget;
     ExemptionBox *m_exemption;
     QLabel *m_wageAnswer;
     QLabel *m_bonusAnswer;

@@ -1,6 +1,7 @@
 #include "singlecalcwid.h"
 #include "displaymemodlg.h"
 #include "nettogrossdlg.h"
+#include "moneybox.h"
 
 #include "historyfiles.h"
 #include "historylist.h"
@@ -12,7 +13,6 @@
 #include "userprompt.h"
 
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -30,30 +30,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double MaxBoxValue = 999999999.99;
 constexpr int ResultRows = 4;
 constexpr int ResultColumns = 7;
 
-QDoubleSpinBox *moneyBox(const QString &name, QWidget *parent)
+MoneyBox *moneyBox(const QString &name, QWidget *parent)
 {
-    auto *box = new QDoubleSpinBox(parent);
+    auto *box = new MoneyBox(parent);
     box->setObjectName(name);
-    box->setDecimals(2);
-    box->setRange(0, MaxBoxValue);
-    box->setValue(0);
-    box->setPrefix(QString());
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    box->setMinimumWidth(150);
-    box->setMinimumHeight(26);
-    QFont f = box->font();
-    f.setPointSize(9);
-    box->setFont(f);
     return box;
 }
 
 bool isBoxValue(double v)
 {
-    return std::isfinite(v) && v >= 0 && v <= MaxBoxValue;
+    return std::isfinite(v) && v >= 0 && v <= MoneyBox::MaxValue;
 }
 
 } // namespace
@@ -96,7 +85,7 @@ QWidget *SingleCalcWid::buildCalculationPanel()
     inputs->setContentsMargins(0, 10, 0, 0);
     inputs->setHorizontalSpacing(10);
     inputs->setVerticalSpacing(8);
-    const struct { const char16_t *label; QDoubleSpinBox *box; int row; int column; } fields[] = {
+    const struct { const char16_t *label; MoneyBox *box; int row; int column; } fields[] = {
         {u"月应发工资", m_grossWage, 0, 0}, {u"三险一金", m_insurance, 0, 2},
         {u"年终奖金", m_bonus, 1, 0},       {u"企业年金", m_annuity, 1, 2},
     };
@@ -118,6 +107,8 @@ QWidget *SingleCalcWid::buildCalculationPanel()
     calcButton->setStyleSheet(PageParts::GreenButtonStyle);
     calcButton->setCursor(Qt::PointingHandCursor);
     connect(calcButton, &QPushButton::clicked, this, &SingleCalcWid::calc);
+    for (const auto &f : fields)
+        connect(f.box, &MoneyBox::returnPressed, this, &SingleCalcWid::calc);
     inputs->addItem(new QSpacerItem(20, 10, QSizePolicy::Fixed), 0, 4);
     inputs->addWidget(calcButton, 0, 5, 2, 1, Qt::AlignVCenter);
     inputs->setColumnStretch(6, 1);

@@ -11,7 +11,7 @@
 
 class ExemptionBox;
 class HistoryList;
-class QDoubleSpinBox;
+class MoneyBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -47,10 +47,10 @@ private:
     void showResult(const Salary &salary);
     void showDeadZone(std::optional<DeadZone> zone, qint64 bonusAfterTax);
 
-    QDoubleSpinBox *m_grossWage;
-    QDoubleSpinBox *m_insurance;
-    QDoubleSpinBox *m_bonus;
-    QDoubleSpinBox *m_annuity;
+    MoneyBox *m_grossWage;
+    MoneyBox *m_insurance;
+    MoneyBox *m_bonus;
+    MoneyBox *m_annuity;
     QTableWidget *m_result;
     QPushButton *m_deadZoneWarning;
     QLabel *m_notes;

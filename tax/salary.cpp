@@ -28,6 +28,7 @@ Salary::Salary(const Salary &other)
       bonus(cloneItem(other.bonus)),
       annuity(cloneItem(other.annuity)),
       months(other.months),
+      cumulative(other.cumulative),
       grossWageTotal(other.grossWageTotal),
       monthlyTaxTotal(other.monthlyTaxTotal),
       monthlyNetTotal(other.monthlyNetTotal),

@@ -9,6 +9,38 @@
 
 struct TaxRate;
 
+// Under cumulative withholding: this employer's running totals of the months
+// of the year before this one. Fen.
+struct YearToDate
+{
+    qint64 income = 0;     // 累计收入
+    qint64 insurance = 0;  // 累计专项扣除 (三险一金)
+    qint64 additional = 0; // 累计专项附加扣除
+    qint64 other = 0;      // 累计其他扣除
+    qint64 withheld = 0;   // 累计已预扣预缴税额
+
+    bool operator==(const YearToDate &) const = default;
+};
+
+// The month under cumulative withholding: which month, this month's
+// deductions beyond 三险一金, and the year so far, either given or taken to
+// be this month's figures repeated.
+struct CumulativeMonth
+{
+    qint32 month = 1;            // 1 to 12; others are taken as the nearest
+    qint64 additional = 0;       // 专项附加扣除 this month, fen
+    qint64 other = 0;            // 其他扣除 this month, fen
+    bool sameAsThisMonth = true; // 前几个月与本月相同: `before` is derived, not read
+    YearToDate before;
+    // Employed here all last year with at most 60,000 yuan: 60,000 is
+    // deducted from January on instead of 5,000 a month.
+    bool lowIncomeLastYear = false;
+    // The bonus added to this month's income instead of taxed on its own.
+    bool bonusMerged = false;
+
+    bool operator==(const CumulativeMonth &) const = default;
+};
+
 // One taxed income item: the month's wages, the annual one-time bonus or the
 // employer-paid enterprise annuity. Amounts in fen.
 struct TaxItem
@@ -44,6 +76,7 @@ public:
     std::unique_ptr<TaxItem> bonus;
     std::unique_ptr<TaxItem> annuity;
     qint32 months = 1;
+    CumulativeMonth cumulative; // read only under cumulative withholding
 
     qint64 grossWageTotal = 0;
     qint64 monthlyTaxTotal = 0;

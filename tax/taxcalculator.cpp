@@ -34,6 +34,13 @@ qint64 TaxCalculator::bracketTax(const TaxRate &row, qint64 v)
                                                      : static_cast<qint64>(tax);
 }
 
+TaxCalculator::TaxCalculator(RuleSet rules, bool foreignStaff)
+    : m_rules(rules)
+{
+    const RuleSetInfo &info = ruleSetInfo(rules);
+    m_exemption = foreignStaff ? info.foreignExemption : info.standardExemption;
+}
+
 qint64 TaxCalculator::exemptionGap(const TaxItem *monthly) const
 {
     const qint64 gap = amountOf(monthly) - m_exemption;
@@ -46,7 +53,7 @@ void TaxCalculator::computeMonthly(TaxItem *m) const
     if (!m || table.isEmpty())
         return;
     const qint64 x = m->amount - m_exemption;
-    m->bracket = table.findBracket(x);
+    m->bracket = table.findBracket(ruleSetInfo(m_rules).wageTable, x);
     if (m->bracket) {
         m->tax = bracketTax(*m->bracket, x);
         m->afterTax = std::max<qint64>(m->amount - m->tax, 0);
@@ -61,9 +68,9 @@ void TaxCalculator::computeBonus(TaxItem *b, const TaxItem *m) const
     const TaxRateTable &table = TaxRateTable::instance();
     if (!b || table.isEmpty())
         return;
-    const qint64 t = b->amount + exemptionGap(m);
-    const qint64 perMonth = std::max<qint64>(t / 12, 0);
-    b->bracket = table.findBracket(perMonth);
+    const qint64 gap = ruleSetInfo(m_rules).bonusTakesWageShortfall ? exemptionGap(m) : 0;
+    const qint64 t = b->amount + gap;
+    b->bracket = bonusBracket(t);
     if (b->bracket) {
         b->tax = bracketTax(*b->bracket, t);
         b->afterTax = std::max<qint64>(b->amount - b->tax, 0);
@@ -75,11 +82,36 @@ void TaxCalculator::computeBonus(TaxItem *b, const TaxItem *m) const
     }
 }
 
+const TaxRate *TaxCalculator::bonusBracket(qint64 t) const
+{
+    const TaxRateTable &table = TaxRateTable::instance();
+    const RuleSetInfo &info = ruleSetInfo(m_rules);
+    if (info.exactTwelfth)
+        return table.findBracketByTwelfth(info.bonusTable, t);
+    return table.findBracket(info.bonusTable, std::max<qint64>(t / 12, 0));
+}
+
+qint64 TaxCalculator::separateBonusTax(qint64 bonus, const TaxRate **row) const
+{
+    const TaxRate *bracket = bonusBracket(bonus);
+    if (row)
+        *row = bracket;
+    return bracket ? bracketTax(*bracket, bonus) : 0;
+}
+
 void TaxCalculator::computeAnnuity(TaxItem *a, const TaxItem *b, const TaxItem *m) const
 {
     const TaxRateTable &table = TaxRateTable::instance();
     if (!a || table.isEmpty())
         return;
+    if (!ruleSetInfo(m_rules).annuityTaxed) {
+        // Contributions within the limits are not taxed when paid; an excess
+        // belongs to the month's wage and is entered there.
+        a->bracket = nullptr;
+        a->tax = 0;
+        a->afterTax = a->amount;
+        return;
+    }
     qint64 gap = exemptionGap(m);
     if (b) // the bonus fills the leftover exemption first
         gap = std::min<qint64>(gap + b->amount, 0);
@@ -113,8 +145,12 @@ void TaxCalculator::computeTotals(Salary &s) const
 
 void TaxCalculator::computeFigures(Salary &s) const
 {
-    computeMonthly(s.monthly.get());
-    computeBonus(s.bonus.get(), s.monthly.get());
+    if (ruleSetInfo(m_rules).cumulativeWages) {
+        computeCumulative(s);
+    } else {
+        computeMonthly(s.monthly.get());
+        computeBonus(s.bonus.get(), s.monthly.get());
+    }
     computeAnnuity(s.annuity.get(), s.bonus.get(), s.monthly.get());
     computeTotals(s);
 }
@@ -122,5 +158,8 @@ void TaxCalculator::computeFigures(Salary &s) const
 void TaxCalculator::compute(Salary &s) const
 {
     computeFigures(s);
-    buildMemo(s);
+    if (ruleSetInfo(m_rules).cumulativeWages)
+        buildCumulativeMemo(s);
+    else
+        buildMemo(s);
 }

@@ -1,6 +1,8 @@
 #include "taxrate.h"
 
 constexpr std::array<TaxRate, 7> TaxRateTable::kRows;
+constexpr std::array<TaxRate, 7> TaxRateTable::kMonthly2018;
+constexpr std::array<TaxRate, 7> TaxRateTable::kAnnual2019;
 
 TaxRateTable &TaxRateTable::instance()
 {
@@ -8,18 +10,36 @@ TaxRateTable &TaxRateTable::instance()
     return table;
 }
 
-std::span<const TaxRate> TaxRateTable::rows() const
+std::span<const TaxRate> TaxRateTable::rows(RateTable table) const
 {
     if (isEmpty())
         return {};
-    return {kRows.data(), kRows.size()};
+    switch (table) {
+    case RateTable::Monthly2018:
+        return kMonthly2018;
+    case RateTable::Annual2019:
+        return kAnnual2019;
+    case RateTable::Monthly2011:
+        break;
+    }
+    return kRows;
 }
 
-const TaxRate *TaxRateTable::findBracket(qint64 v) const
+const TaxRate *TaxRateTable::findBracket(RateTable table, qint64 v) const
 {
-    const auto table = rows();
-    for (auto it = table.rbegin(); it != table.rend(); ++it) {
+    const auto all = rows(table);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
         if (it->lowerBound < v)
+            return &*it;
+    }
+    return nullptr;
+}
+
+const TaxRate *TaxRateTable::findBracketByTwelfth(RateTable table, qint64 v) const
+{
+    const auto all = rows(table);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (qint64(it->lowerBound) * 12 < v)
             return &*it;
     }
     return nullptr;

@@ -15,6 +15,19 @@ configure_and_build() {  # dir, extra cmake args...
   cmake --build "$dir" -j "$jobs"
 }
 
+# Refuses to run a suite in which a test has no time limit: one that waits for
+# an answer nobody gives would hold the run forever.
+check_timeouts() {  # build dir
+  (cd "$1" && ctest --show-only=json-v1) | python3 -c '
+import json, sys
+tests = json.load(sys.stdin)["tests"]
+bare = [t["name"] for t in tests
+        if not any(p["name"] == "TIMEOUT" for p in t.get("properties", []))]
+if bare:
+    sys.exit("tests without a time limit: " + ", ".join(bare))
+'
+}
+
 cmd=${1:-test}
 bash "$top/tools/setup-debian.sh"
 case "$cmd" in
@@ -24,10 +37,12 @@ case "$cmd" in
     ;;
   test)
     configure_and_build "$top/build"
+    check_timeouts "$top/build"
     cd "$top/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"
     ;;
   test-sanitize)
     configure_and_build "$top/build-sanitize" -DVARO_SANITIZE=ON
+    check_timeouts "$top/build-sanitize"
     export ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     cd "$top/build-sanitize" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"
@@ -45,8 +60,9 @@ case "$cmd" in
       [[ -d "$top/fuzz/corpus/$name" ]] && seeds=("$top/fuzz/corpus/$name")
       log="$dir/$name.log"
       echo "fuzzing $name for ${seconds}s"
+      # Inputs that fail are written into the build folder, never the source tree.
       if ! "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-          "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+          -artifact_prefix="$dir/$name-" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
         cat "$log"
         echo "$name found a fault" >&2
         exit 1

@@ -8,6 +8,10 @@ files are good files with a few bytes changed. The results are committed,
 so the tests need none of these programs; run this again only to change them:
 
     /usr/bin/python3 tools/make-workbook-fixtures.py [OUTDIR]
+    /usr/bin/python3 tools/make-workbook-fixtures.py --only NAME[,NAME...] [OUTDIR]
+
+--only makes just the named groups of main() (a function's name), leaving
+the other committed files as they are.
 """
 
 import datetime
@@ -26,7 +30,12 @@ import xlwt.CompoundDoc
 from openpyxl.styles import Alignment, Font
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "tests", "workbook", "fixtures")
+ARGS = sys.argv[1:]
+ONLY = None
+if len(ARGS) >= 2 and ARGS[0] == "--only":
+    ONLY = set(ARGS[1].split(","))
+    ARGS = ARGS[2:]
+OUT = ARGS[0] if ARGS else os.path.join(HERE, "..", "tests", "workbook", "fixtures")
 
 # One row per built-in number format id of the grid texts, with its value.
 BUILTIN_ROWS = [
@@ -330,21 +339,66 @@ def damaged_fixtures():
     rezip("layout.xlsx", "strict.xlsx", strict)
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
-    xlwt_cell_types()
-    xlwt_number_formats("number_formats.xls")
-    xlwt_number_formats("dates_1904.xls", dates_1904=True)
-    openpyxl_number_formats("number_formats.xlsx")
-    openpyxl_number_formats("dates_1904.xlsx", dates_1904=True)
-    chinese_builtin_ids()
-    openpyxl_layout()
-    xlwt_layout()
-    long_shared_strings()
+def made_by_libreoffice():
     with tempfile.TemporaryDirectory() as work:
         libreoffice_fixtures(work)
-    excel95_gbk()
-    damaged_fixtures()
+
+
+def minimal_xlsx(name, sheet_xml, styles_xml=None, names=None, claim=None):
+    """A workbook of one sheet with only the parts a reader needs, written
+    by hand so that each part can be as hostile as a test wants. names maps
+    the usual part names to others; claim is the size the zip directory
+    gives for the sheet, whatever it really holds."""
+    ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    workbook = ('<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="S" sheetId="1" r:id="rId1"/>'
+                '</sheets></workbook>' % (ns, rel))
+    rels = ['<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>' % rel]
+    if styles_xml is not None:
+        rels.append('<Relationship Id="rId2" Type="%s/styles" Target="styles.xml"/>' % rel)
+    parts = [
+        ("xl/workbook.xml", workbook),
+        ("xl/_rels/workbook.xml.rels",
+         '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">%s'
+         '</Relationships>' % "".join(rels)),
+    ]
+    if styles_xml is not None:
+        parts.append(("xl/styles.xml", '<styleSheet xmlns="%s">%s</styleSheet>' % (ns, styles_xml)))
+    parts.append(("xl/worksheets/sheet1.xml", '<worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>'
+                  % (ns, sheet_xml)))
+    with zipfile.ZipFile(path(name), "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+        for part, text in parts:
+            z.writestr((names or {}).get(part, part), text)
+        if claim is not None:
+            z.filelist[-1].file_size = claim  # written into the central directory on close
+
+
+def hostile_xlsx():
+    """Small zips that would cost a careless reader the machine."""
+    one_cell = '<row r="1"><c r="A1"><v>1</v></c></row>'
+    minimal_xlsx("claims_a_terabyte.xlsx", one_cell, claim=1 << 40)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    groups = [
+        xlwt_cell_types,
+        lambda: xlwt_number_formats("number_formats.xls"),
+        lambda: xlwt_number_formats("dates_1904.xls", dates_1904=True),
+        lambda: openpyxl_number_formats("number_formats.xlsx"),
+        lambda: openpyxl_number_formats("dates_1904.xlsx", dates_1904=True),
+        chinese_builtin_ids,
+        openpyxl_layout,
+        xlwt_layout,
+        long_shared_strings,
+        made_by_libreoffice,
+        excel95_gbk,
+        damaged_fixtures,
+        hostile_xlsx,
+    ]
+    for group in groups:
+        if ONLY is None or group.__name__ in ONLY:
+            group()
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@
 // sheets, formats and fonts; they live as long as the book.
 //
 // file → Book::load → XlsReader / XlsxReader → Sheet, Format, Font → cell text
-// addFont, addFormat, addSheet, Sheet::writeStr → Book::save → XlsWriter /
+// addFont, addFormat, addSheet, Sheet::writeStr / writeNum → Book::save → XlsWriter /
 //   XlsxWriterBackend → a temporary file renamed over the destination
 
 #include "font.h"
@@ -65,9 +65,19 @@ public:
     // Files larger than this are refused before they are read.
     static constexpr qint64 MaxFileSize = qint64(1) << 30;
     // Reading an .xlsx stops after this many inflated bytes of its parts, so
-    // that a small hostile zip cannot claim the machine's time and memory.
+    // that a small hostile zip cannot claim the machine's time and memory. A
+    // 200,000-row payroll as spreadsheet programs save it needs under 100 MB.
     qint64 maxInflatedSize() const { return m_maxInflated; }
     void setMaxInflatedSize(qint64 bytes) { m_maxInflated = bytes; }
+    // The same for the tags of its parts: short elements cost far more time
+    // and memory than their bytes (about three tags a cell in a real sheet).
+    qint64 maxMarkup() const { return m_maxMarkup; }
+    void setMaxMarkup(qint64 tags) { m_maxMarkup = tags; }
+    // Cells name their format, and formats their font, by a 16-bit index;
+    // what a file holds beyond that is never used and is not kept.
+    static constexpr int MaxFormats = 0xFFFF;
+    static constexpr int MaxFonts = 0xFFFF;
+    static constexpr int MaxNumFormatCodes = 0xFFFF;
 
     // The string of a cell, by the index its Sheet::Cell holds.
     QString string(quint32 index) const;
@@ -105,7 +115,8 @@ private:
     bool writeFail(const QString &message);
 
     Kind m_kind;
-    qint64 m_maxInflated = qint64(1) << 30;
+    qint64 m_maxInflated = qint64(256) << 20;
+    qint64 m_maxMarkup = qint64(1) << 25;
     QString m_error;
     bool m_date1904 = false;
     std::vector<std::unique_ptr<Sheet>> m_sheets;

@@ -6,6 +6,8 @@
 #include "xlswriter.h"
 #include "xlsxwriterbackend.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace workbook {
@@ -106,30 +108,55 @@ void Book::release()
     m_formatIndex.clear();
 }
 
-bool Sheet::writeStr(int row, int col, const QString &text, Format *format)
+bool Sheet::newCell(int row, int col, Format *format, CellType type, Cell *cell)
 {
     if (row < 0 || row >= MaxRows || col < 0 || col >= MaxCols)
         return m_book->writeFail(u"单元格超出工作表范围：第 %1 行第 %2 列"_s.arg(row + 1).arg(col + 1));
-    if (text.size() > MaxTextLength)
-        return m_book->writeFail(u"第 %1 行第 %2 列的文字有 %3 个字符，超过单元格的上限 %4 个字符"_s.arg(row + 1)
-                                         .arg(col + 1)
-                                         .arg(text.size())
-                                         .arg(MaxTextLength));
     quint32 xf = NoFormat;
     if (format) {
         xf = m_book->formatIndex(format);
         if (xf == NoFormat)
             return m_book->writeFail(u"格式不属于这个工作簿"_s);
     }
-    Cell cell{};
-    cell.row = quint32(row);
-    cell.col = quint16(col);
-    cell.type = quint8(CellType::String);
-    cell.xf = xf;
-    cell.str = m_book->addString(text);
+    *cell = Cell{};
+    cell->row = quint32(row);
+    cell->col = quint16(col);
+    cell->type = quint8(type);
+    cell->xf = quint16(xf);
+    return true;
+}
+
+void Sheet::putCell(const Cell &cell)
+{
     addCell(cell);
-    m_lastRow = std::max(m_lastRow, row);
-    m_lastCol = std::max(m_lastCol, col);
+    m_lastRow = std::max(m_lastRow, int(cell.row));
+    m_lastCol = std::max(m_lastCol, int(cell.col));
+}
+
+bool Sheet::writeStr(int row, int col, const QString &text, Format *format)
+{
+    Cell cell;
+    if (!newCell(row, col, format, CellType::String, &cell))
+        return false;
+    if (text.size() > MaxTextLength)
+        return m_book->writeFail(u"第 %1 行第 %2 列的文字有 %3 个字符，超过单元格的上限 %4 个字符"_s.arg(row + 1)
+                                         .arg(col + 1)
+                                         .arg(text.size())
+                                         .arg(MaxTextLength));
+    cell.str = m_book->addString(text);
+    putCell(cell);
+    return true;
+}
+
+bool Sheet::writeNum(int row, int col, double value, Format *format)
+{
+    Cell cell;
+    if (!newCell(row, col, format, CellType::Number, &cell))
+        return false;
+    if (!std::isfinite(value))
+        return m_book->writeFail(u"第 %1 行第 %2 列的数值无效"_s.arg(row + 1).arg(col + 1));
+    cell.num = value;
+    putCell(cell);
     return true;
 }
 

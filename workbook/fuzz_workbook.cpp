@@ -11,8 +11,8 @@
 #include <cstdint>
 
 // libgsf 1.14.50 loses a directory entry of some damaged OLE2 files (about a
-// hundred bytes, inside gsf_infile_msole_new). That leak is suppressed by its
-// library's name, which needs whole allocation stacks: glib has no frame
+// hundred bytes, inside gsf_infile_msole_new). Only leaks from that function
+// are suppressed, which needs whole allocation stacks: glib has no frame
 // pointers for the fast unwinder to follow.
 extern "C" const char *__asan_default_options()
 {
@@ -21,7 +21,7 @@ extern "C" const char *__asan_default_options()
 
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libgsf-1.so\n";
+    return "leak:gsf_infile_msole_new\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -1,7 +1,8 @@
 #pragma once
 // One worksheet of a Book: its cells, merged areas, column widths and row
 // heights. The readers fill it; the import reads it cell by cell; the export
-// fills it with writeStr, setMerge and setCol before the book is saved.
+// fills it with writeStr, writeNum, setMerge and setCol before the book is
+// saved.
 //
 // Cells are stored sparsely, sorted by row and column, so a sheet costs what
 // it holds, whatever size its file claims. Looking cells up in row order (as
@@ -103,9 +104,11 @@ public:
 
     // Writing. Each returns false on bad arguments, with the book's
     // errorMessage() saying why; what was written reads back after save().
-    // A text of a cell (numbers are written as their text too); format may
-    // be null for the default format.
+    // A text of a cell; format may be null for the default format.
     bool writeStr(int row, int col, const QString &text, Format *format = nullptr);
+    // A number of a cell, shown through its format's number format. Only
+    // finite numbers: neither kind of file can store an infinity or NaN.
+    bool writeNum(int row, int col, double value, Format *format = nullptr);
     // Merges an area (bounds inclusive). A single cell is no merge and is
     // accepted as such; an area overlapping an earlier one is refused.
     bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast);
@@ -150,6 +153,10 @@ private:
     void finish();
 
     const Cell *findCell(int row, int col) const;
+    // The cell writeStr and writeNum place, checked; false with the book's
+    // message for a place or format they cannot use.
+    bool newCell(int row, int col, Format *format, CellType type, Cell *cell);
+    void putCell(const Cell &cell);
 
     Book *m_book;
     QString m_name;

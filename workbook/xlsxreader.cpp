@@ -22,27 +22,34 @@ using namespace Qt::StringLiterals;
 namespace workbook {
 
 // One part of the package, inflated as the XML reader asks for it, within the
-// reader's budget of inflated bytes.
+// reader's budgets of inflated bytes and of tags. It is read front to back
+// only: the size the zip directory claims is never used to size a buffer.
 class XlsxReader::PartStream : public QIODevice
 {
 public:
-    PartStream(std::vector<GsfInputPtr> chain, qint64 *inflated, qint64 limit)
-        : m_chain(std::move(chain)), m_inflated(inflated), m_limit(limit)
+    PartStream(std::vector<GsfInputPtr> chain, Budget *budget) : m_chain(std::move(chain)), m_budget(budget)
     {
         open(QIODevice::ReadOnly);
     }
+    bool isSequential() const override { return true; }
+    // What the zip directory says the part inflates to; damage or malice may lie.
+    qint64 claimedSize() const { return gsf_input_size(input()); }
     bool tooLarge() const { return m_tooLarge; }
+    bool tooManyTags() const { return m_tooManyTags; }
     bool broken() const { return m_broken; }
-    qint64 size() const override { return gsf_input_size(input()); }
+    bool refused() const { return m_refused; }
+    void refuse() { m_refused = m_tooLarge = true; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
+        if (m_tooLarge || m_tooManyTags || m_broken)
+            return -1;
         const qint64 left = gsf_input_remaining(input());
         const qint64 n = std::min(maxSize, left);
         if (n <= 0)
             return left == 0 ? 0 : -1;
-        if (*m_inflated + n > m_limit) {
+        if (m_budget->inflated + n > m_budget->maxInflated) {
             m_tooLarge = true;
             return -1;
         }
@@ -50,7 +57,12 @@ protected:
             m_broken = true;
             return -1;
         }
-        *m_inflated += n;
+        m_budget->inflated += n;
+        m_budget->markup += std::count(data, data + n, '<');
+        if (m_budget->markup > m_budget->maxMarkup) {
+            m_tooManyTags = true;
+            return -1;
+        }
         return n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
@@ -59,9 +71,10 @@ private:
     GsfInput *input() const { return m_chain.back().get(); }
 
     std::vector<GsfInputPtr> m_chain; // the folders down to the part keep it alive
-    qint64 *m_inflated;
-    qint64 m_limit;
+    Budget *m_budget;
     bool m_tooLarge = false;
+    bool m_refused = false; // for the size it claims
+    bool m_tooManyTags = false;
     bool m_broken = false;
 };
 
@@ -274,7 +287,11 @@ void setSheetDataScanning(bool enabled)
     g_sheetDataScanning = enabled;
 }
 
-XlsxReader::XlsxReader(Book &book) : m_book(book) { }
+XlsxReader::XlsxReader(Book &book) : m_book(book)
+{
+    m_budget.maxInflated = book.maxInflatedSize();
+    m_budget.maxMarkup = book.maxMarkup();
+}
 
 XlsxReader::~XlsxReader() = default;
 
@@ -317,9 +334,18 @@ bool XlsxReader::partEnded(const QXmlStreamReader &xml, Step step, const PartStr
 
 bool XlsxReader::xmlFailed(const PartStream &stream, const QString &part)
 {
+    if (stream.refused())
+        return fail(u"工作簿的部件声称解压后有 %1 MB，超过了读取上限 %2 MB，可能是恶意构造的压缩炸弹，已停止读取（%3）"_s
+                        .arg(stream.claimedSize() >> 20)
+                        .arg(m_budget.maxInflated >> 20)
+                        .arg(part));
     if (stream.tooLarge())
         return fail(u"工作簿解压后超过 %1 MB，可能是恶意构造的压缩炸弹，已停止读取（%2）"_s
-                        .arg(m_book.maxInflatedSize() >> 20)
+                        .arg(m_budget.maxInflated >> 20)
+                        .arg(part));
+    if (stream.tooManyTags())
+        return fail(u"工作簿的 XML 标记超过 %1 万个，远多于任何工资表，可能是恶意构造的文件，已停止读取（%2）"_s
+                        .arg(m_budget.maxMarkup / 10000)
                         .arg(part));
     if (stream.broken())
         return damaged(part, u"压缩数据无法解压"_s);
@@ -415,7 +441,31 @@ std::unique_ptr<XlsxReader::PartStream> XlsxReader::openPart(const QString &part
     }
     if (chain.empty() || dir) // a folder is no part
         return nullptr;
-    return std::make_unique<PartStream>(std::move(chain), &m_inflated, m_book.maxInflatedSize());
+    auto stream = std::make_unique<PartStream>(std::move(chain), &m_budget);
+    // A part that claims more than the budget leaves is refused before a
+    // byte of it is inflated.
+    if (stream->claimedSize() > m_budget.maxInflated - m_budget.inflated)
+        stream->refuse();
+    return stream;
+}
+
+// A whole part, read in chunks against the budget; room is reserved for no
+// more than the part claims and the budget allows.
+bool XlsxReader::readPart(PartStream &stream, QByteArray *out)
+{
+    out->clear();
+    out->reserve(qsizetype(std::clamp<qint64>(stream.claimedSize(), 0, m_budget.maxInflated - m_budget.inflated)));
+    const qsizetype chunk = 1 << 20;
+    for (;;) {
+        const qsizetype at = out->size();
+        out->resize(at + chunk);
+        const qint64 n = stream.read(out->data() + at, chunk);
+        out->resize(at + std::max<qint64>(n, 0));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+    }
 }
 
 bool XlsxReader::readRelationships(const QString &sourcePart, Relationships *out)
@@ -792,8 +842,8 @@ bool XlsxReader::readSheet(Sheet *sheet, const QString &part)
     const auto stream = openPart(part);
     if (!stream)
         return damaged(part, u"缺少工作表“%1”的部件"_s.arg(sheet->name()));
-    const QByteArray data = stream->readAll();
-    if (stream->tooLarge() || stream->broken())
+    QByteArray data;
+    if (!readPart(*stream, &data))
         return xmlFailed(*stream, part);
 
     // The rows and cells, which are nearly all of a payroll, are read

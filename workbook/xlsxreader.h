@@ -45,6 +45,12 @@ private:
         QString relId; // the workbook relationship that names its part
     };
     class PartStream;
+    // What the parts read so far have cost, against the book's limits.
+    struct Budget
+    {
+        qint64 inflated = 0, maxInflated = 0;
+        qint64 markup = 0, maxMarkup = 0;
+    };
 
     bool fail(const QString &message);
     bool damaged(const QString &part, const QString &detail);
@@ -53,6 +59,7 @@ private:
     bool partEnded(const QXmlStreamReader &xml, Step step, const PartStream &stream, const QString &part);
     bool xmlFailed(const PartStream &stream, const QString &part);
     std::unique_ptr<PartStream> openPart(const QString &part);
+    bool readPart(PartStream &stream, QByteArray *out);
     bool readRelationships(const QString &sourcePart, Relationships *out);
     static QString targetOf(const Relationships &relationships, QStringView type);
     bool readWorkbook(const QString &part, std::vector<SheetEntry> *sheets);
@@ -84,7 +91,7 @@ private:
     Book &m_book;
     QByteArray m_file;
     GsfInfilePtr m_zip;
-    qint64 m_inflated = 0; // bytes inflated so far, against the book's limit
+    Budget m_budget;
     std::vector<quint32> m_sharedStrings; // indexes into the book's strings
     std::vector<int> m_xfFonts;
     QString m_value; // the text of the cell being read

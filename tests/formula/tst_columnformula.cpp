@@ -29,7 +29,8 @@ public:
     QMap<QPair<int, int>, SourceCell> cells;
 };
 
-// Row 0: A code, B name, C date, D absent, E and F wages, G a grouped number.
+// Row 0: A code, B name, C date, D absent, E and F wages, G a grouped number,
+// H an empty cell.
 // Row 1: grouped numbers in E and F.
 const Grid &payroll()
 {
@@ -41,6 +42,7 @@ const Grid &payroll()
         g.set(0, 4, u"8000"_s, NumberCell);
         g.set(0, 5, u"1200"_s, NumberCell);
         g.set(0, 6, u"1,234.00"_s, NumberCell);
+        g.set(0, 7, QString(), TextCell);
         g.set(1, 4, u"5,000,000.50"_s, NumberCell);
         g.set(1, 5, u"-1,200"_s, NumberCell);
         return g;
@@ -160,7 +162,11 @@ void TestColumnFormula::cell_data()
     // Anything not numeric stops the calculation.
     QTest::newRow("text operand") << u"B+1"_s << 0 << u"张三+1"_s << int(TextCell) << false;
     QTest::newRow("date operand") << u"C+1"_s << 0 << u"2024-01-31+1"_s << int(TextCell) << false;
-    QTest::newRow("absent cell") << u"D+1"_s << 0 << u"D+1"_s << int(TextCell) << false;
+    // An empty or absent cell counts as 0 in a calculation, as in a spreadsheet.
+    QTest::newRow("absent cell") << u"D+1"_s << 0 << u"1.00"_s << int(NumberCell) << false;
+    QTest::newRow("empty cell") << u"E+H"_s << 0 << u"8000.00"_s << int(NumberCell) << false;
+    QTest::newRow("wage minus two deductions") << u"E-F-H-F"_s << 0 << u"5600.00"_s << int(NumberCell) << false;
+    QTest::newRow("lone empty") << u"H"_s << 0 << QString() << int(TextCell) << false;
     QTest::newRow("beyond columns") << u"Z+1"_s << 0 << u"Z+1"_s << int(TextCell) << false;
     QTest::newRow("lone absent") << u"D"_s << 0 << u"D"_s << int(TextCell) << false;
     QTest::newRow("missing result") << u"[x]"_s << 0 << u"x"_s << int(TextCell) << false;

@@ -80,15 +80,24 @@ void TestExpressionEvaluator::evaluate_data()
         QTest::newRow(name) << QByteArray(text) << NaN << code << pos;
     };
 
-    // Equal precedence groups from the right; higher precedence binds tighter.
-    ok("minus minus", "10-3-2", 9);
-    ok("minus plus", "10-3+2", 5);
-    ok("divide divide", "8/4/2", 4);
+    // Equal precedence groups from the left but for power and assignment;
+    // higher precedence binds tighter.
+    ok("minus minus", "10-3-2", 5);
+    ok("minus plus", "10-3+2", 9);
+    ok("plus minus", "10+3-2", 11);
+    ok("wage minus two deductions", "8000-500-300", 7200);
+    ok("divide divide", "8/4/2", 1);
+    ok("times divide", "8*4/2", 16);
+    ok("remainder times", "7%4*2", 6);
+    ok("quotient times", "7\\2*3", 9);
+    ok("shift shift", "1<<2>>1", 2);
+    ok("less less", "3<2<1", 1);
     ok("power power", "2^3^2", 512);
+    ok("minus in brackets", "10-(3-2)", 9);
     ok("plus times", "2+3*4", 14);
     ok("times plus", "2*3+4", 10);
-    ok("minus times minus", "10-2*3-1", 5);
-    ok("equal equal", "2==2==1", 0);
+    ok("minus times minus", "10-2*3-1", 3);
+    ok("equal equal", "2==2==1", 1);
     ok("less then equal", "1<2==1", 1);
     ok("minus then less", "1-1<1", 1);
     ok("or below and", "1||0&&0", 1);
@@ -118,6 +127,9 @@ void TestExpressionEvaluator::evaluate_data()
     ok("power negative", "2^-1", 0.5);
     ok("twelve fraction digits", "0.123456789012", 0.123456789012);
     ok("long fraction", "1.000000000050000000001", 1.00000000005);
+    ok("nineteenth fraction digit", "0.0000000000000000001e19", 1);
+    ok("thirty fraction digits", "0.000000000000000000000000000025e28", 0.25);
+    ok("long integer part", "123456789012345678901234567890", 123456789012345678901234567890.0);
     ok("long exponent", "1e0000000000002", 100);
     ok("huge exponent", "1e99999999999", Inf);
     ok("zero huge exponent", "0.0e99999999999", 0);
@@ -329,7 +341,13 @@ void TestExpressionEvaluator::deepNesting()
     QByteArray chain = "1";
     while (chain.size() < 997)
         chain += "-1";
-    out = run(ev, chain); // 1-(1-(1-...)) over 499 operators
+    out = run(ev, chain); // ((1-1)-1)-... over 498 operators
+    QCOMPARE(out.code, 0);
+    QCOMPARE(out.value, -497.0);
+    QByteArray powers = "1";
+    while (powers.size() < 997)
+        powers += "^1";
+    out = run(ev, powers); // 1^(1^(1^...)): as deep to the right
     QCOMPARE(out.code, 0);
     QCOMPARE(out.value, 1.0);
 }

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void deadZoneWarning_data();
     void deadZoneWarning();
     void netToGrossFillsIn();
+    void enterComputes_data();
+    void enterComputes();
 };
 
 void TestSingleCalcWid::figures_data()
@@ -350,6 +352,34 @@ void TestSingleCalcWid::netToGrossFillsIn()
     // The dialog's figures are the smallest: one fen less falls short.
     const ItemForward wage = wageForward(TaxCalculator(TaxCalculator::ForeignExemption), 120000);
     QVERIFY(wage(gross - 1).afterTax < 800000);
+}
+
+void TestSingleCalcWid::enterComputes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::newRow("gross wage, Return") << u"grossWageBox"_s << int(Qt::Key_Return);
+    QTest::newRow("insurance, Enter") << u"insuranceBox"_s << int(Qt::Key_Enter);
+    QTest::newRow("bonus, Return") << u"bonusBox"_s << int(Qt::Key_Return);
+    QTest::newRow("annuity, Enter") << u"annuityBox"_s << int(Qt::Key_Enter);
+}
+
+// Enter computes from the text just typed, as 计算 does.
+void TestSingleCalcWid::enterComputes()
+{
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    Page page;
+    auto *amount = page.widget.findChild<QDoubleSpinBox *>(box);
+    amount->setValue(1234);
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(amount, u"8000"_s);
+    QTest::keyClick(amount, Qt::Key(key));
+    QCOMPARE(page.history()->rowCount(), 1);
+    QCOMPARE(amount->value(), 8000.0);
+    QVERIFY2(page.widget.memo().contains(u"8,000"_s), qPrintable(page.widget.memo()));
+    QVERIFY(!page.widget.memo().contains(u"1,234"_s));
 }
 
 VARO_TEST_MAIN(TestSingleCalcWid)

@@ -6,11 +6,12 @@ as JSON, for the writing tests to compare with what they wrote.
 
 {"sheets": [{"name", "merges": [[r1, r2, c1, c2]...] (inclusive),
   "widths": {col: width}, "cells": [{"r", "c", "text", "font", "size", "bold",
-  "align", "borders": [l, r, t, b], "fill", "rgb"}...]}]}
+  "align", "borders": [l, r, t, b], "fill", "rgb", "num", "numfmt"}...]}]}
 
 Widths are the file's own units (1/256 character in .xls, characters in
 .xlsx); align is 1 left, 2 centre, 3 right, 0 general; borders 1 for thin;
-fill 1 for solid; rgb "RRGGBB" of the fill colour.
+fill 1 for solid; rgb "RRGGBB" of the fill colour; num is the value of a
+number cell (absent for any other cell) and numfmt its number format code.
 """
 import json
 import sys
@@ -31,7 +32,7 @@ def read_xls(path):
                 font = book.font_list[xf.font_index]
                 pattern = xf.background.fill_pattern
                 colour = book.colour_map.get(xf.background.pattern_colour_index)
-                cells.append({
+                entry = {
                     "r": r, "c": c, "text": cell.value if cell.ctype == xlrd.XL_CELL_TEXT else "",
                     "font": font.name, "size": font.height // 20, "bold": bool(font.bold),
                     "align": xf.alignment.hor_align,
@@ -39,7 +40,11 @@ def read_xls(path):
                                 xf.border.top_line_style, xf.border.bottom_line_style],
                     "fill": pattern,
                     "rgb": "%02X%02X%02X" % colour if pattern and colour else "",
-                })
+                    "numfmt": book.format_map[xf.format_key].format_str,
+                }
+                if cell.ctype == xlrd.XL_CELL_NUMBER:
+                    entry["num"] = cell.value
+                cells.append(entry)
         sheets.append({
             "name": sheet.name,
             "merges": [[r1, r2 - 1, c1, c2 - 1] for (r1, r2, c1, c2) in sheet.merged_cells],
@@ -65,7 +70,7 @@ def read_xlsx(path):
                 fill = cell.fill
                 rgb = fill.fgColor.rgb if fill.fill_type and isinstance(fill.fgColor.rgb, str) else ""
                 b = cell.border
-                cells.append({
+                entry = {
                     "r": cell.row - 1, "c": cell.column - 1,
                     "text": "" if cell.value is None else str(cell.value),
                     "font": cell.font.name, "size": int(cell.font.sz or 0), "bold": bool(cell.font.b),
@@ -73,7 +78,11 @@ def read_xlsx(path):
                     "borders": [styles.get(s.style, -1) for s in (b.left, b.right, b.top, b.bottom)],
                     "fill": 1 if fill.fill_type == "solid" else 0,
                     "rgb": rgb[-6:],
-                })
+                    "numfmt": cell.number_format,
+                }
+                if isinstance(cell.value, (int, float)) and not isinstance(cell.value, bool):
+                    entry["num"] = float(cell.value)
+                cells.append(entry)
         widths = {}
         for key, dim in sheet.column_dimensions.items():
             if dim.width:

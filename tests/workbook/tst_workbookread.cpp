@@ -294,6 +294,8 @@ void TestWorkbookRead::refusedFilesSayWhy_data()
     QTest::newRow("entity expansion") << u"entity_expansion.xlsx"_s << u"DTD"_s;
     QTest::newRow("truncated xml") << u"truncated_xml.xlsx"_s << u"XML"_s;
     QTest::newRow("shared string index") << u"shared_string_index.xlsx"_s << u"共享字符串“99999”"_s;
+    // A zip64 entry of a 1 kB file that claims to inflate to 1 TiB.
+    QTest::newRow("part claims a terabyte") << u"claims_a_terabyte.xlsx"_s << u"声称解压后有 1048576 MB"_s;
 }
 
 void TestWorkbookRead::refusedFilesSayWhy()

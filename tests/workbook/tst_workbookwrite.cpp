@@ -240,6 +240,7 @@ private Q_SLOTS:
     void ourReaderReadsItBack_data();
     void ourReaderReadsItBack();
     void libreOfficeSeesTheTexts();
+    void numbersReadBack();
     void largeXlsxWrittenRowByRow_data();
     void largeXlsxWrittenRowByRow();
     void convertedWorkbooksReadBack_data();
@@ -253,6 +254,8 @@ private Q_SLOTS:
 
 private:
     QString writeResultBook(const QString &name, ResultBook *expected);
+    // Each file as LibreOffice shows it, as CSV rows, by its base name.
+    std::map<QString, std::vector<QStringList>> libreOfficeCsv(const QStringList &files);
 
     QTemporaryDir m_dir;
 };
@@ -400,29 +403,111 @@ void TestWorkbookWrite::ourReaderReadsItBack()
     QCOMPARE(int(sheet->colWidth(2)), 11);
 }
 
+std::map<QString, std::vector<QStringList>> TestWorkbookWrite::libreOfficeCsv(const QStringList &files)
+{
+    // One LibreOffice run for all files: it is slow to start.
+    const QString out = m_dir.filePath(u"csv"_s);
+    QProcess soffice;
+    soffice.start(u"soffice"_s, QStringList{u"-env:UserInstallation=file://"_s + m_dir.filePath(u"lo-profile"_s),
+                                            u"--headless"_s, u"--convert-to"_s,
+                                            u"csv:Text - txt - csv (StarCalc):44,34,76"_s, u"--outdir"_s, out}
+                                    + files);
+    std::map<QString, std::vector<QStringList>> result;
+    if (!soffice.waitForFinished(180000))
+        return result;
+    for (const QString &file : files) {
+        const QString base = QFileInfo(file).completeBaseName();
+        QFile csv(QDir(out).filePath(base + u".csv"_s));
+        if (!csv.open(QIODevice::ReadOnly)) {
+            qWarning("%s", soffice.readAllStandardError().constData());
+            continue;
+        }
+        result[base] = parseCsv(QString::fromUtf8(csv.readAll()));
+    }
+    return result;
+}
+
 void TestWorkbookWrite::libreOfficeSeesTheTexts()
 {
-    // One LibreOffice run for both kinds: it is slow to start.
     ResultBook expected;
     const QString xls = writeResultBook(u"lo-xls.xls"_s, &expected);
     ResultBook expectedX;
     const QString xlsx = writeResultBook(u"lo-xlsx.xlsx"_s, &expectedX);
     QVERIFY(!xls.isEmpty() && !xlsx.isEmpty());
-    const QString out = m_dir.filePath(u"csv"_s);
-    QProcess soffice;
-    soffice.start(u"soffice"_s, {u"-env:UserInstallation=file://"_s + m_dir.filePath(u"lo-profile"_s), u"--headless"_s,
-                                 u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76"_s, u"--outdir"_s, out,
-                                 xls, xlsx});
-    QVERIFY(soffice.waitForFinished(180000));
+    const auto csv = libreOfficeCsv({xls, xlsx});
     for (const QString &base : {u"lo-xls"_s, u"lo-xlsx"_s}) {
-        QFile csv(QDir(out).filePath(base + u".csv"_s));
-        QVERIFY2(csv.open(QIODevice::ReadOnly), soffice.readAllStandardError().constData());
-        const std::vector<QStringList> rows = parseCsv(QString::fromUtf8(csv.readAll()));
+        QVERIFY2(csv.count(base), qPrintable(base));
+        const std::vector<QStringList> &rows = csv.at(base);
         for (const Expected &e : expected.cells) {
             QVERIFY(std::size_t(e.row) < rows.size());
             const QStringList &row = rows[std::size_t(e.row)];
             QCOMPARE(e.col < row.size() ? row[e.col] : QString(), e.text);
         }
+    }
+}
+
+void TestWorkbookWrite::numbersReadBack()
+{
+    // Money as numbers shown with two decimals and thousands separators
+    // (built-in format 4), beside a text cell and a general number.
+    struct Number
+    {
+        double value;
+        QString shown;
+    };
+    const std::vector<Number> numbers{{1234567.89, u"1,234,567.89"_s}, {-0.01, u"-0.01"_s},
+                                      {0, u"0.00"_s},                   {3500, u"3,500.00"_s},
+                                      {12.5, u"12.50"_s},               {123456789012.34, u"123,456,789,012.34"_s}};
+    QStringList files;
+    for (const QString &name : {u"numbers-xls.xls"_s, u"numbers-xlsx.xlsx"_s}) {
+        const QString path = m_dir.filePath(name);
+        auto book = createBook(path);
+        Format *money = book->addFormat();
+        money->setNumFormat(4);
+        money->setAlignH(AlignH::Right);
+        Sheet *sheet = book->addSheet(u"kelm"_s);
+        QVERIFY(sheet->writeStr(0, 0, u"金额"_s));
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            QVERIFY(sheet->writeNum(int(i) + 1, 0, numbers[i].value, money));
+        QVERIFY(sheet->writeNum(1, 1, 7, nullptr));
+        QVERIFY2(book->save(path), qPrintable(book->errorMessage()));
+        files << path;
+
+        auto back = createBook(path);
+        QVERIFY(back->load(path));
+        const Sheet *read = back->getSheet(0);
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            QCOMPARE(read->cellType(int(i) + 1, 0), CellType::Number);
+            QCOMPARE(read->readNum(int(i) + 1, 0), numbers[i].value);
+            QCOMPARE(read->cellFormat(int(i) + 1, 0)->numFormat(), 4);
+        }
+        QCOMPARE(read->readNum(1, 1), 7.0);
+
+        QHash<QString, QJsonObject> cells;
+        const QJsonObject peer = peerRead(path).value(u"sheets"_s).toArray().at(0).toObject();
+        for (const QJsonValue &v : peer.value(u"cells"_s).toArray()) {
+            const QJsonObject c = v.toObject();
+            cells.insert(cellKey(c.value(u"r"_s).toInt(), c.value(u"c"_s).toInt()), c);
+        }
+        QVERIFY(!cells.value(cellKey(0, 0)).contains(u"num"_s));
+        QCOMPARE(cells.value(cellKey(0, 0)).value(u"text"_s).toString(), u"金额"_s);
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const QJsonObject c = cells.value(cellKey(int(i) + 1, 0));
+            QCOMPARE(c.value(u"num"_s).toDouble(), numbers[i].value);
+            QCOMPARE(c.value(u"numfmt"_s).toString(), u"#,##0.00"_s);
+            QCOMPARE(c.value(u"align"_s).toInt(), 3);
+        }
+        QCOMPARE(cells.value(cellKey(1, 1)).value(u"num"_s).toDouble(), 7.0);
+        QCOMPARE(cells.value(cellKey(1, 1)).value(u"numfmt"_s).toString(), u"General"_s);
+    }
+    const auto csv = libreOfficeCsv(files);
+    for (const QString &base : {u"numbers-xls"_s, u"numbers-xlsx"_s}) {
+        QVERIFY2(csv.count(base), qPrintable(base));
+        const std::vector<QStringList> &rows = csv.at(base);
+        QCOMPARE(rows.size(), numbers.size() + 1);
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            QCOMPARE(rows[i + 1].value(0), numbers[i].shown);
+        QCOMPARE(rows[1].value(1), u"7"_s);
     }
 }
 
@@ -645,6 +730,9 @@ void TestWorkbookWrite::refusesBadArguments()
     QVERIFY(!sheet->writeStr(Sheet::MaxRows, 0, u"a"_s));
     QVERIFY(!sheet->writeStr(0, 0, QString(Sheet::MaxTextLength + 1, u'a')));
     QVERIFY(book->errorMessage().contains(u"32767"_s));
+    for (double bad : {qQNaN(), qInf(), -qInf()})
+        QVERIFY(!sheet->writeNum(0, 0, bad));
+    QVERIFY(!sheet->writeNum(-1, 0, 1));
     auto other = createBook(u"y.xls"_s);
     QVERIFY(!sheet->writeStr(0, 0, u"a"_s, other->addFormat()));
     QVERIFY(!sheet->setCol(0, 0, 10, other->addFormat()));
