@@ -9,6 +9,14 @@
 //   {{ID.FIELD}}        one figure of the example, FIELD one of fieldNames()
 //   {{ID.results}}      its result table, laid out as on the single page
 //   {{ID.memo}}         its calculation memo, the engine's own text
+//   {{netToGross:ID wageNet=… insurance=… bonusNet=… exemption=3500|4800}}
+//                       defines example ID from the gross wage and bonus that
+//                       leave these amounts after tax, as 税后反算 finds them
+//   {{ID.deadZones}}    every dead zone of the bonus beside the example's wage
+//   {{ID.deadZoneFirst}}, …Last, …Best, …BestNet, …Loss
+//                       the dead zone holding the example's bonus: its ends,
+//                       the best bonus below it, what that one keeps after
+//                       tax, and how much less the example's bonus keeps
 //   {{rates}}           the seven-bracket table
 //   {{exemption.standard}}, {{exemption.foreign}}   the two exemptions
 
@@ -37,7 +45,14 @@ private:
         Salary salary;
     };
 
+    static bool readSettings(const QString &body, const QStringList &keys, QString *id,
+                      QMap<QString, qint64> *values, QString *error);
+    void addExample(const QString &id, qint64 exemption, qint64 gross, qint64 insurance,
+                    qint64 bonus, qint64 annuity);
     bool define(const QString &body, QString *error);
+    bool defineNetToGross(const QString &body, QString *error);
+    bool deadZoneField(const Example &ex, const QString &id, const QString &name, QString *out,
+                       QString *error) const;
     bool field(const QString &id, const QString &name, QString *out, QString *error) const;
 
     QMap<QString, Example> m_examples;

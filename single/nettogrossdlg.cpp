@@ -63,6 +63,7 @@ NetToGrossDlg::NetToGrossDlg(qint64 insurance, bool standardExemption, QWidget *
     m_bonusAnswer = answerLabel(u"bonusAnswer"_s, this);
 
     auto *form = new QFormLayout;
+    form->setContentsMargins(15, 0, 10, 0);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->setHorizontalSpacing(10);
     form->setVerticalSpacing(8);

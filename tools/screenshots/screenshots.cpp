@@ -6,6 +6,7 @@
 #include "batchcalcwid.h"
 #include "singlecalcwid.h"
 #include "displaymemodlg.h"
+#include "nettogrossdlg.h"
 #include "formuladlg.h"
 #include "kelm.h"
 #include "ktablewidget.h"
@@ -115,6 +116,22 @@ int main(int argc, char **argv)
         memo.show();
         settle();
         save(memo.grab(), u"memo.png"_s);
+    }
+
+    // A bonus one yuan into the first dead zone: the red line under the table.
+    enterSingle(single, 8000, 0, 18001, 0);
+    settle();
+    save(window.grab(), u"single-deadzone.png"_s);
+
+    {
+        NetToGrossDlg dialog(120000, true);
+        const std::pair<const char16_t *, double> targets[] = {
+            {u"wageTargetBox", 8000}, {u"bonusTargetBox", 20000}};
+        for (const auto &[name, value] : targets)
+            dialog.findChild<QDoubleSpinBox *>(QString::fromUtf16(name))->setValue(value);
+        dialog.show();
+        settle();
+        save(dialog.grab(), u"nettogross.png"_s);
     }
 
     {
