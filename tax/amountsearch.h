@@ -67,6 +67,10 @@ private:
     // Inside first..last, where the after-tax amount never falls: the
     // smallest amount reaching target, or last + 1 when none does.
     qint64 firstReaching(qint64 first, qint64 last, qint64 target) const;
+    // The smallest amount in the bracket of amount.
+    qint64 bracketStart(qint64 amount) const;
+    // The most that any amount below amount leaves after tax; −1 below 0.
+    qint64 mostBelow(qint64 amount) const;
     qint64 afterTax(qint64 amount) const { return m_forward(amount).afterTax; }
 
     ItemForward m_forward;

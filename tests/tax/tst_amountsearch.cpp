@@ -115,7 +115,16 @@ void TestAmountSearch::zonesMatchScan()
     const ItemForward forward = bonusForward(TaxCalculator(rules, foreign), wageItem(monthlyAmount));
     const QList<DeadZone> expected = scannedZones(forward, max);
     QVERIFY(expected.size() >= 2);
-    QCOMPARE(AmountSearch(forward, max).deadZones(), expected);
+    const AmountSearch search(forward, max);
+    QCOMPARE(search.deadZones(), expected);
+    // The quick question for one amount agrees at both ends of every zone.
+    for (const DeadZone &z : expected) {
+        QCOMPARE(search.deadZoneAt(z.first), z);
+        QCOMPARE(search.deadZoneAt(z.last), z);
+        QCOMPARE(search.deadZoneAt(z.first - 1), std::optional<DeadZone>());
+        if (z.last < max)
+            QCOMPARE(search.deadZoneAt(z.last + 1), std::optional<DeadZone>());
+    }
 }
 
 void TestAmountSearch::zonesOfFullWage_data()
