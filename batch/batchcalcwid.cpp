@@ -7,6 +7,7 @@
 #include "pageparts.h"
 #include "userprompt.h"
 
+#include "amountsearch.h"
 #include "money.h"
 #include "salary.h"
 #include "taxcalculator.h"
@@ -367,7 +368,7 @@ void BatchCalcWid::threadFinished()
     if (m_progress)
         m_progress->setLabelText(u"计算已完成，正在显示..."_s);
     m_result->setUpdatesEnabled(false);
-    fillResultTable();
+    const int deadZones = fillResultTable();
     m_result->setUpdatesEnabled(true);
     m_timings.filling = m_runClock.restart();
     setProgress(100);
@@ -375,7 +376,10 @@ void BatchCalcWid::threadFinished()
     endRun();
 
     m_tabs->setCurrentWidget(m_result);
-    UserPrompt::inform(this, u"计算提示"_s, u"已完成 "_s + QString::number(count) + u" 笔个税计算。"_s);
+    const QString deadZoneNote = deadZones == 0 ? QString()
+        : u"其中 %1 笔年终奖金落在多缴税区间，已在计算结果表中标出，鼠标停在单元格上可看到区间和宜发的奖金。"_s.arg(deadZones);
+    UserPrompt::inform(this, u"计算提示"_s, u"已完成 "_s + QString::number(count) + u" 笔个税计算。"_s,
+                       deadZoneNote);
     m_dataState = Calculated;
     m_runClock.restart();
     save();
@@ -412,8 +416,26 @@ void BatchCalcWid::endRun()
     }
 }
 
-void BatchCalcWid::fillResultTable()
+namespace {
+
+// A bonus cell in a dead zone: both colours set on the cell itself, so that it
+// reads on every skin and over the alternating row colours. Plain colours, as
+// the history file keeps them.
+void markDeadZone(QTableWidgetItem *cell, const DeadZone &zone, qint64 afterTax)
 {
+    cell->setData(Qt::BackgroundRole, QColor(255, 205, 160));
+    cell->setData(Qt::ForegroundRole, QColor(150, 0, 0));
+    cell->setToolTip(u"年终奖金落在多缴税区间 %1～%2 元，税后比发 %3 元少 %4 元，宜改发 %3 元。"_s.arg(
+        formatMoney(zone.first), formatMoney(zone.last), formatMoney(zone.bestAmount),
+        formatMoney(zone.bestAfterTax - afterTax)));
+}
+
+} // namespace
+
+int BatchCalcWid::fillResultTable()
+{
+    const TaxCalculator calculator(m_exemption->exemption()); // as the run's workers had it
+    int deadZones = 0;
     const ColumnRegistry *registry = ColumnRegistry::instance();
     auto col = [registry](int group, int field) { return registry->columnIndex(1, group, field); };
     enum { Base = 0, Subtotal = 1, Monthly = 2, Bonus = 3, Annuity = 4, Remark = 5 };
@@ -467,8 +489,13 @@ void BatchCalcWid::fillResultTable()
             money(row, col(Monthly, FieldNet), m->afterTax);
             bracket(row, Monthly, m);
         }
-        if (const TaxItem *b = s.bonus.get())
+        if (const TaxItem *b = s.bonus.get()) {
             taxItem(row, Bonus, b);
+            if (const std::optional<DeadZone> zone = bonusDeadZone(calculator, s)) {
+                markDeadZone(m_result->item(row, col(Bonus, FieldTaxable)), *zone, b->afterTax);
+                ++deadZones;
+            }
+        }
         if (const TaxItem *a = s.annuity.get())
             taxItem(row, Annuity, a);
         QTableWidgetItem *memo = text(row, col(Remark, FieldMemo), s.memo);
@@ -492,6 +519,7 @@ void BatchCalcWid::fillResultTable()
     markTotalRow();
     m_totalTax = fenToYuan(taxTotal);
     m_totalNet = fenToYuan(netTotal);
+    return deadZones;
 }
 
 void BatchCalcWid::markTotalRow()

@@ -84,7 +84,8 @@ private:
     QWidget *buildContentPane();
     void buildTable(KTableWidget *table, const std::vector<ColumnGroup *> &groups);
     void refreshInputHeader();
-    void fillResultTable();
+    // Returns how many bonuses lie in a dead zone (those cells are marked).
+    int fillResultTable();
     // The total row is bold, also when it comes back from the history.
     void markTotalRow();
     void endRun();

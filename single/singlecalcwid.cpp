@@ -229,14 +229,7 @@ void SingleCalcWid::calc()
     const TaxCalculator calculator(m_exemption->exemption());
     calculator.compute(salary);
     showResult(salary);
-    if (const TaxItem *bonus = salary.bonus.get()) {
-        const TaxItem *monthly = salary.monthly.get();
-        const AmountSearch search(
-            bonusForward(calculator, monthly ? std::optional(monthly->amount) : std::nullopt));
-        showDeadZone(search.deadZoneAt(bonus->amount), bonus->afterTax);
-    } else {
-        showDeadZone(std::nullopt, 0);
-    }
+    showDeadZone(bonusDeadZone(calculator, salary), salary.bonus ? salary.bonus->afterTax : 0);
     m_memo = salary.memo;
     save();
 }

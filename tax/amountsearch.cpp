@@ -137,6 +137,16 @@ ItemForward bonusForward(const TaxCalculator &calculator, std::optional<qint64> 
     };
 }
 
+std::optional<DeadZone> bonusDeadZone(const TaxCalculator &calculator, const Salary &salary)
+{
+    if (!salary.bonus)
+        return std::nullopt;
+    const TaxItem *monthly = salary.monthly.get();
+    const AmountSearch search(
+        bonusForward(calculator, monthly ? std::optional(monthly->amount) : std::nullopt));
+    return search.deadZoneAt(salary.bonus->amount);
+}
+
 ItemForward wageForward(const TaxCalculator &calculator, qint64 insurance)
 {
     return [calculator, insurance](qint64 gross) {

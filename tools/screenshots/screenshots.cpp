@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -155,6 +156,33 @@ int main(int argc, char **argv)
         QTest::qWait(5);
     settle();
     save(window.grab(), u"batch.png"_s);
+
+    {
+        // The first bonus of the run in a dead zone, with its tool tip.
+        KTableWidget *result = batch->resultTable();
+        QTableWidgetItem *marked = nullptr;
+        for (int r = BatchCalcWid::HeaderRows; r < result->rowCount() && !marked; ++r) {
+            for (int c = 0; c < result->columnCount() && !marked; ++c) {
+                QTableWidgetItem *item = result->item(r, c);
+                if (item && item->data(Qt::BackgroundRole).isValid())
+                    marked = item;
+            }
+        }
+        if (marked) {
+            result->scrollToItem(marked, QAbstractItemView::PositionAtCenter);
+            settle();
+            const QRect cellRect = result->visualItemRect(marked);
+            const QPoint tipAt = result->viewport()->mapTo(&window, cellRect.bottomLeft() + QPoint(10, 4));
+            QLabel tip(marked->toolTip());
+            tip.setStyleSheet(u"QLabel{background:rgb(255,255,225); color:black; border:1px solid gray; padding:3px;}"_s);
+            tip.resize(tip.sizeHint());
+            QPixmap shot = window.grab();
+            QPainter painter(&shot);
+            painter.drawPixmap(QPoint(std::min(tipAt.x(), shot.width() - tip.width() - 4), tipAt.y()), tip.grab());
+            painter.end();
+            save(shot, u"batch-deadzone.png"_s);
+        }
+    }
 
     SkinWidget *skins = window.skinWidget();
     skins->showSkin(u"1"_s);
