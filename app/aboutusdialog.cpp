@@ -1,6 +1,7 @@
 #include "aboutusdialog.h"
 #include "dialogframe.h"
 #include "usersettings.h"
+#include "version.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,7 +35,7 @@ AboutUsDialog::AboutUsDialog(QWidget *parent)
     description->setFont(bold);
     description->setStyleSheet(u"color:rgb(30,170,60);"_s);
     description->setContentsMargins(0, 0, 0, 40);
-    auto *version = new QLabel(u" 2.1.2"_s, this);
+    auto *version = new QLabel(u" "_s + QStringLiteral(VARO_VERSION), this);
     version->setObjectName(u"versionLabel"_s);
 
     auto *info = new QVBoxLayout;

@@ -1,5 +1,6 @@
 #include "kelm.h"
 #include "aboutusdialog.h"
+#include "apppaths.h"
 #include "mainmenu.h"
 #include "skinwidget.h"
 #include "titlewidget.h"
@@ -88,6 +89,13 @@ void KELM::actFunction(int index)
         if (index == 0) {
             auto *single = new SingleCalcWid(this);
             connect(single, &SingleCalcWid::linkClicked, this, &KELM::openLink);
+            // The rule set of the last session; the 2011 rules on a first start.
+            QString stored;
+            UserSettings::readSetting(UserSettings::FileName, u"ruleSet"_s, stored);
+            single->setRuleSet(ruleSetFromNumber(stored.toLongLong()).value_or(RuleSet::Wages2011));
+            connect(single, &SingleCalcWid::ruleSetChanged, this, [](RuleSet rules) {
+                UserSettings::writeSetting(UserSettings::FileName, u"ruleSet"_s, QString::number(qint32(rules)));
+            });
             m_pages[0] = single;
         } else {
             auto *batch = new BatchCalcWid(this);
@@ -139,15 +147,19 @@ void KELM::showAboutUs()
 
 void KELM::openHelpFile(const QString &name)
 {
-    const QString path = QDir::currentPath() + u"/help/"_s + name;
-    if (!QFileInfo::exists(path)) {
+    // Beside the program first, so that a start from the menu or from
+    // another folder finds the documents too.
+    const QString path = AppPaths::dataFile(u"help/"_s + name);
+    if (path.isEmpty()) {
         UserPrompt::warn(this, kProductTitle, u"找不到帮助文件“%1”。"_s.arg(name),
                          u"请确认程序目录下的 help 文件夹完整，或重新安装本软件。"_s);
         return;
     }
     if (!UserPrompt::openUrl(QUrl::fromLocalFile(path))) {
-        UserPrompt::warn(this, kProductTitle, u"无法打开帮助文件“%1”。"_s.arg(name),
-                         u"请安装 PDF 阅读器后再试。"_s);
+        UserPrompt::warn(this, kProductTitle,
+                         u"没有可以显示 PDF 文件的程序，无法打开帮助文件“%1”。"_s.arg(name),
+                         u"请安装 PDF 阅读器后再试，或用其他程序打开此文件：\n%1"_s
+                             .arg(QDir::toNativeSeparators(path)));
     }
 }
 
@@ -172,7 +184,7 @@ void KELM::openLink(const QString &link)
 
 void KELM::changeSkin(const QString &skin)
 {
-    UserSettings::writeSetting(UserSettings::FileName, u"skin"_s, skin);
+    UserSettings::writeSetting(UserSettings::fileName(), u"skin"_s, skin);
     m_skinPath = skin;
     m_skin.load(skin);
     update();

@@ -56,5 +56,8 @@ void PushButton::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(rect(), m_strip, QRect(m_state * m_frameWidth, 0, m_frameWidth, m_frameHeight));
+    // With the keyboard's focus and no mouse on it, the button looks hovered,
+    // so that Tab shows where Space would act.
+    const State shown = m_state == Normal && hasFocus() ? Hover : m_state;
+    painter.drawPixmap(rect(), m_strip, QRect(shown * m_frameWidth, 0, m_frameWidth, m_frameHeight));
 }

@@ -1,6 +1,7 @@
 #include "titlewidget.h"
 #include "pushbutton.h"
 #include "toolbutton.h"
+#include "version.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +13,7 @@ using namespace Qt::StringLiterals;
 TitleWidget::TitleWidget(QWidget *parent)
     : QWidget(parent)
 {
-    auto *title = new QLabel(u"Varo个人所得税计算器"_s + u" 2.1.2"_s, this);
+    auto *title = new QLabel(u"Varo个人所得税计算器 "_s + QStringLiteral(VARO_VERSION), this);
     title->setObjectName(u"titleLabel"_s);
     title->setStyleSheet(u"color:white;"_s);
     title->setContentsMargins(15, 0, 0, 0);

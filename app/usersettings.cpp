@@ -1,10 +1,16 @@
 #include "usersettings.h"
+#include "apppaths.h"
 
 #include <QSettings>
 
 using namespace Qt::StringLiterals;
 
 namespace UserSettings {
+
+QString fileName()
+{
+    return AppPaths::settingsFile(u"user.ini"_s);
+}
 
 bool writeSetting(const QString &file, const QString &key, const QString &value)
 {
@@ -31,7 +37,7 @@ bool readSetting(const QString &file, const QString &key, QString &value)
 QString skinPath(const QString &fallback)
 {
     QString skin;
-    if (!readSetting(FileName, u"skin"_s, skin) || skin.isEmpty())
+    if (!readSetting(fileName(), u"skin"_s, skin) || skin.isEmpty())
         return fallback;
     return skin;
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The user's own settings in "./user.ini" (group "config"), read and written
+// The user's own settings in "user.ini" (group "config"), read and written
 // by the main window, the skin chooser and the about dialog.
 
 #include <QString>
 
 namespace UserSettings {
 
-inline const QString FileName = QStringLiteral("./user.ini");
+// "user.ini" in the settings folder (see AppPaths).
+QString fileName();
 
 // False if the file name or key is empty.
 bool writeSetting(const QString &file, const QString &key, const QString &value);

@@ -1,16 +1,11 @@
 #include "batchcalcwid.h"
-#include "calctaxthread.h"
 #include "columnregistry.h"
-#include "historyfiles.h"
+#include "historytable.h"
 #include "historylist.h"
 #include "ktablewidget.h"
 #include "pageparts.h"
 #include "userprompt.h"
 
-#include "amountsearch.h"
-#include "money.h"
-#include "salary.h"
-#include "taxcalculator.h"
 #include "taxrate.h"
 
 #include <QFile>
@@ -22,6 +17,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -56,16 +52,6 @@ QTableWidgetItem *headerCell(const QString &text)
     return item;
 }
 
-// The money of a table cell in fen: grouped text such as "8,000.00" and
-// exact decimals, 0 for anything that is not a number.
-qint64 cellFen(const QTableWidget *table, int row, int column)
-{
-    if (column < 0)
-        return 0;
-    const QTableWidgetItem *item = table->item(row, column);
-    return item ? moneyTextToFen(item->text()) : 0;
-}
-
 // Stored tables may be large payrolls, but never beyond a sheet's limits.
 constexpr int MaxStoredRows = 1'048'576 + BatchCalcWid::HeaderRows + 1;
 constexpr int MaxStoredColumns = ColumnRegistry::MaxStoredColumns + 8;
@@ -89,13 +75,10 @@ QString BatchCalcWid::columnLetters(int n)
 
 std::vector<std::pair<int, int>> BatchCalcWid::workerSlices(int dataRows)
 {
-    const int n = std::clamp(dataRows / 2, 1, MaxWorkers);
-    const int size = dataRows / n;
-    std::vector<std::pair<int, int>> slices;
-    for (int k = 0; k < n; ++k) {
-        const int first = HeaderRows + k * size;
-        const int last = k == n - 1 ? HeaderRows + dataRows : HeaderRows + (k + 1) * size;
-        slices.emplace_back(first, last);
+    auto slices = BatchRun::slices(dataRows);
+    for (auto &[first, last] : slices) {
+        first += HeaderRows;
+        last += HeaderRows;
     }
     return slices;
 }
@@ -116,6 +99,12 @@ BatchCalcWid::BatchCalcWid(QWidget *parent)
 BatchCalcWid::~BatchCalcWid()
 {
     endRun();
+    // A file being written is finished; the runs still waiting are dropped.
+    if (m_saver) {
+        disconnect(m_saver, nullptr, this, nullptr);
+        m_saver->wait();
+        delete m_saver;
+    }
 }
 
 QWidget *BatchCalcWid::buildContentPane()
@@ -314,113 +303,70 @@ void BatchCalcWid::calc()
     connect(m_progress, &QProgressDialog::canceled, this, &BatchCalcWid::stopCalc);
     m_progress->show();
 
+    // The result table keeps the last results until this run has its own:
+    // a cancelled run leaves it as it was.
     const int inputRows = m_input->rowCount();
-    m_result->setRows(inputRows + 1);
-    m_processed = 0;
-    m_finishedWorkers = 0;
     setProgress(1);
     m_progress->setLabelText(u"正在计算..."_s);
 
+    // The run takes a copy of every input cell, so that it can compute and
+    // store the payroll without coming back to the widgets.
+    m_run = std::make_unique<BatchRun>(m_exemption->exemption());
     const int dataRows = inputRows - HeaderRows;
-    const auto slices = workerSlices(dataRows);
-    const qint64 exemptionFen = m_exemption->exemption();
-    const int grossColumn = ColumnRegistry::sourceColumn(FieldGrossWage);
-    const int insuranceColumn = ColumnRegistry::sourceColumn(FieldInsurance);
-    const int bonusColumn = ColumnRegistry::sourceColumn(FieldBonus);
-    const int annuityColumn = ColumnRegistry::sourceColumn(FieldAnnuity);
-    m_records.reserve(size_t(std::max(dataRows, 0)));
-    for (size_t k = 0; k < slices.size(); ++k) {
-        std::vector<Salary *> slice;
-        for (int row = slices[k].first; row < slices[k].second; ++row) {
-            auto *salary = new Salary;
-            salary->setMonthly(cellFen(m_input, row, grossColumn), cellFen(m_input, row, insuranceColumn), 1);
-            salary->setBonus(cellFen(m_input, row, bonusColumn));
-            salary->setAnnuity(cellFen(m_input, row, annuityColumn));
-            slice.push_back(salary);
-            m_records.push_back(salary);
+    const int columns = std::min(m_run->inputColumnCount(), m_input->columnCount() - 1);
+    QStringList cells(m_run->inputColumnCount());
+    for (int i = 0; i < dataRows; ++i) {
+        const int row = i + HeaderRows;
+        for (int c = 0; c < columns; ++c) {
+            const QTableWidgetItem *item = m_input->item(row, c);
+            cells[c] = item ? item->text() : QString();
         }
-        auto *worker = new CalcTaxThread(exemptionFen);
-        worker->setRecords(slice);
-        connect(worker, &CalcTaxThread::taxCalculated, this, &BatchCalcWid::taxCalculated, Qt::QueuedConnection);
-        connect(worker, &QThread::finished, this, &BatchCalcWid::threadFinished);
-        m_workers.push_back(worker);
-        setProgress(int(double(k + 1) / double(slices.size()) * 9 + 1));
+        m_run->appendRow(cells);
+        for (int c = 0; c < columns; ++c) {
+            const QTableWidgetItem *item = m_input->item(row, c);
+            if (!item)
+                continue;
+            const QVariant alignment = item->data(Qt::TextAlignmentRole);
+            const QString toolTip = item->toolTip();
+            if (alignment.isValid() || !toolTip.isEmpty())
+                m_run->setCellLook(i, c, alignment, toolTip);
+        }
+        if ((i + 1) % 4096 == 0)
+            setProgress(int(double(i + 1) / double(dataRows) * 9 + 1));
     }
-    for (CalcTaxThread *worker : m_workers)
-        worker->start(QThread::InheritPriority);
+    setProgress(10);
+    connect(m_run.get(), &BatchRun::progressed, this, &BatchCalcWid::taxCalculated);
+    connect(m_run.get(), &BatchRun::finished, this, &BatchCalcWid::threadFinished);
+    m_run->start();
 }
 
-void BatchCalcWid::taxCalculated(Salary *, bool)
+void BatchCalcWid::taxCalculated(int computed)
 {
-    ++m_processed;
-    if (m_progress && !m_records.empty())
-        setProgress(int(double(m_processed) / double(m_records.size()) * 90 + 10));
+    if (m_progress && m_run && m_run->rowCount() > 0)
+        setProgress(int(double(computed) / double(m_run->rowCount()) * 90 + 10));
 }
 
 void BatchCalcWid::threadFinished()
 {
-    // Counted rather than asked: a worker emits finished() just before
-    // isFinished() turns true.
-    if (m_workers.empty() || ++m_finishedWorkers < m_workers.size())
+    if (!m_run || !m_run->isComplete())
         return;
 
     m_timings.computing = m_runClock.restart();
-    if (m_progress)
-        m_progress->setLabelText(u"计算已完成，正在显示..."_s);
-    m_result->setUpdatesEnabled(false);
-    const int deadZones = fillResultTable();
-    m_result->setUpdatesEnabled(true);
-    m_timings.filling = m_runClock.restart();
-    setProgress(100);
-    const size_t count = m_records.size();
-    endRun();
-
-    m_tabs->setCurrentWidget(m_result);
-    const QString deadZoneNote = deadZones == 0 ? QString()
-        : u"其中 %1 笔年终奖金落在多缴税区间，已在计算结果表中标出，鼠标停在单元格上可看到区间和宜发的奖金。"_s.arg(deadZones);
-    UserPrompt::inform(this, u"计算提示"_s, u"已完成 "_s + QString::number(count) + u" 笔个税计算。"_s,
-                       deadZoneNote);
-    m_dataState = Calculated;
-    m_runClock.restart();
-    save();
-    m_timings.saving = m_runClock.elapsed();
-}
-
-void BatchCalcWid::stopCalc()
-{
-    endRun();
-}
-
-void BatchCalcWid::endRun()
-{
-    // Every worker is told to stop and waited for before any record goes,
-    // so no worker can touch freed memory.
-    for (CalcTaxThread *worker : m_workers) {
-        disconnect(worker, nullptr, this, nullptr);
-        Q_EMIT worker->stop();
-    }
-    for (CalcTaxThread *worker : m_workers) {
-        worker->wait();
-        delete worker;
-    }
-    m_workers.clear();
-    for (Salary *record : m_records)
-        delete record;
-    m_records.clear();
     if (m_progress) {
-        disconnect(m_progress, nullptr, this, nullptr);
-        m_progress->hide();
-        m_progress->deleteLater();
-        m_progress = nullptr;
-        m_progressBar = nullptr;
+        m_progress->setLabelText(u"计算已完成，正在显示..."_s);
+        // Showing is quick and cannot be undone halfway.
+        m_progress->setCancelButton(nullptr);
     }
+    m_filledRows = 0;
+    m_result->setUpdatesEnabled(false);
+    m_result->setRows(m_run->rowCount() + HeaderRows + 1);
+    QTimer::singleShot(0, this, &BatchCalcWid::fillStep);
 }
 
 namespace {
 
 // A bonus cell in a dead zone: both colours set on the cell itself, so that it
-// reads on every skin and over the alternating row colours. Plain colours, as
-// the history file keeps them.
+// reads on every skin and over the alternating row colours.
 void markDeadZone(QTableWidgetItem *cell, const DeadZone &zone, qint64 afterTax)
 {
     cell->setData(Qt::BackgroundRole, QColor(255, 205, 160));
@@ -432,94 +378,94 @@ void markDeadZone(QTableWidgetItem *cell, const DeadZone &zone, qint64 afterTax)
 
 } // namespace
 
-int BatchCalcWid::fillResultTable()
+void BatchCalcWid::fillStep()
 {
-    const TaxCalculator calculator(m_exemption->exemption()); // as the run's workers had it
-    int deadZones = 0;
-    const ColumnRegistry *registry = ColumnRegistry::instance();
-    auto col = [registry](int group, int field) { return registry->columnIndex(1, group, field); };
-    enum { Base = 0, Subtotal = 1, Monthly = 2, Bonus = 3, Annuity = 4, Remark = 5 };
-
-    // Money columns summed into the total row.
-    std::vector<qint64> sums(size_t(m_result->columnCount()), 0);
-    std::vector<bool> summed(size_t(m_result->columnCount()), false);
-    auto money = [&](int row, int column, qint64 fen) {
-        auto *cell = new QTableWidgetItem(formatMoney(fen));
-        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_result->setItem(row, column, cell);
-        sums[size_t(column)] += fen;
-        summed[size_t(column)] = true;
-    };
-    auto text = [&](int row, int column, const QString &value) {
-        auto *cell = new QTableWidgetItem(value);
-        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_result->setItem(row, column, cell);
-        return cell;
-    };
-    auto bracket = [&](int row, int group, const TaxItem *item) {
-        if (!item->bracket)
-            return;
-        text(row, col(group, FieldRate), QString::number(item->bracket->ratePercent) + u'%');
-        text(row, col(group, FieldQuickDeduction), formatMoney(item->bracket->quickDeduction));
-    };
-    auto taxItem = [&](int row, int group, const TaxItem *item) {
-        money(row, col(group, FieldTaxable), item->amount);
-        money(row, col(group, FieldTax), item->tax);
-        money(row, col(group, FieldNet), item->afterTax);
-        bracket(row, group, item);
-    };
-
-    qint64 taxTotal = 0;
-    qint64 netTotal = 0;
-    for (size_t i = 0; i < m_records.size(); ++i) {
-        const Salary &s = *m_records[i];
-        const int row = int(i) + HeaderRows;
-        for (int field : {FieldCode, FieldName}) {
-            if (const QTableWidgetItem *source = m_input->item(row, ColumnRegistry::sourceColumn(field)))
-                text(row, col(Base, field), source->text());
+    if (!m_run)
+        return; // the run was ended meanwhile
+    const int end = std::min(m_filledRows + FillRowsPerStep, m_run->rowCount());
+    for (; m_filledRows < end; ++m_filledRows) {
+        const int row = m_filledRows + HeaderRows;
+        writeResultRow(row, m_run->resultRow(m_filledRows));
+        if (const std::optional<DeadZone> zone = m_run->bonusDeadZone(m_filledRows)) {
+            markDeadZone(m_result->item(row, BatchRun::bonusColumn()), *zone,
+                         m_run->record(m_filledRows).bonus->afterTax);
         }
-        money(row, col(Subtotal, FieldPayable), s.payableTotal);
-        money(row, col(Subtotal, FieldTax), s.taxTotal);
-        money(row, col(Subtotal, FieldNet), s.netTotal);
-        if (const TaxItem *m = s.monthly.get()) {
-            money(row, col(Monthly, FieldPayable), s.grossWage);
-            money(row, col(Monthly, FieldInsurance), s.insurance);
-            money(row, col(Monthly, FieldTaxable), m->amount);
-            money(row, col(Monthly, FieldTax), m->tax);
-            money(row, col(Monthly, FieldNet), m->afterTax);
-            bracket(row, Monthly, m);
-        }
-        if (const TaxItem *b = s.bonus.get()) {
-            taxItem(row, Bonus, b);
-            if (const std::optional<DeadZone> zone = bonusDeadZone(calculator, s)) {
-                markDeadZone(m_result->item(row, col(Bonus, FieldTaxable)), *zone, b->afterTax);
-                ++deadZones;
-            }
-        }
-        if (const TaxItem *a = s.annuity.get())
-            taxItem(row, Annuity, a);
-        QTableWidgetItem *memo = text(row, col(Remark, FieldMemo), s.memo);
-        memo->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        memo->setToolTip(s.memo);
-        taxTotal += s.taxTotal;
-        netTotal += s.netTotal;
     }
-
-    const int totalRow = m_result->rowCount() - 1;
-    auto *label = new QTableWidgetItem(u"总计"_s);
-    label->setTextAlignment(Qt::AlignCenter);
-    m_result->setItem(totalRow, col(Base, FieldName), label);
-    for (size_t c = 0; c < sums.size(); ++c) {
-        if (!summed[c])
-            continue;
-        auto *cell = new QTableWidgetItem(formatMoney(sums[c]));
-        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_result->setItem(totalRow, int(c), cell);
+    if (m_filledRows < m_run->rowCount()) {
+        QTimer::singleShot(0, this, &BatchCalcWid::fillStep);
+        return;
     }
+    writeResultRow(m_run->rowCount() + HeaderRows, m_run->totalRow());
     markTotalRow();
-    m_totalTax = fenToYuan(taxTotal);
-    m_totalNet = fenToYuan(netTotal);
-    return deadZones;
+    m_result->setUpdatesEnabled(true);
+    m_totalTax = m_run->totalTax();
+    m_totalNet = m_run->totalNet();
+    m_timings.filling = m_runClock.restart();
+    showRun();
+}
+
+void BatchCalcWid::showRun()
+{
+    setProgress(100);
+    const int count = m_run->rowCount();
+    const int deadZones = m_run->deadZoneCount();
+    m_lastRun = std::move(m_run);
+    endRun();
+
+    m_tabs->setCurrentWidget(m_result);
+    m_dataState = Calculated;
+    // The history file is written while the user reads the message.
+    save();
+    const QString deadZoneNote = deadZones == 0 ? QString()
+        : u"其中 %1 笔年终奖金落在多缴税区间，已在计算结果表中标出，鼠标停在单元格上可看到区间和宜发的奖金。"_s.arg(deadZones);
+    UserPrompt::inform(this, u"计算提示"_s, u"已完成 "_s + QString::number(count) + u" 笔个税计算。"_s,
+                       deadZoneNote);
+}
+
+void BatchCalcWid::stopCalc()
+{
+    if (m_run && m_run->isComplete())
+        return; // already showing the results
+    endRun();
+}
+
+void BatchCalcWid::endRun()
+{
+    // The run stops and joins its workers before its records go, so no
+    // worker can touch freed memory.
+    if (m_run) {
+        disconnect(m_run.get(), nullptr, this, nullptr);
+        m_run.reset();
+    }
+    m_result->setUpdatesEnabled(true);
+    if (m_progress) {
+        disconnect(m_progress, nullptr, this, nullptr);
+        m_progress->hide();
+        m_progress->deleteLater();
+        m_progress = nullptr;
+        m_progressBar = nullptr;
+    }
+}
+
+void BatchCalcWid::writeResultRow(int row, const QStringList &texts)
+{
+    static const int memoColumn = ColumnRegistry::instance()->columnIndex(1, 5, FieldMemo);
+    static const int nameColumn = ColumnRegistry::instance()->columnIndex(1, 0, FieldName);
+    const bool totalRow = row == m_result->rowCount() - 1;
+    // Every cell of a row is written, the empty ones too: a cell the record
+    // has nothing for must not keep what an earlier run put there.
+    for (int c = 0; c < texts.size(); ++c) {
+        if (texts[c].isEmpty()) {
+            delete m_result->takeItem(row, c);
+            continue;
+        }
+        auto *cell = new QTableWidgetItem(texts[c]);
+        const bool label = totalRow && c == nameColumn;
+        cell->setTextAlignment(label ? Qt::Alignment(Qt::AlignCenter) : BatchRun::resultAlignment(c));
+        if (c == memoColumn)
+            cell->setToolTip(texts[c]);
+        m_result->setItem(row, c, cell);
+    }
 }
 
 void BatchCalcWid::markTotalRow()
@@ -556,19 +502,62 @@ void BatchCalcWid::fullScreen()
     }
 }
 
+// A completed run on its way into the history: the run itself (the file is
+// written from its records), and what the writer thread found.
+struct BatchCalcWid::SaveJob
+{
+    std::unique_ptr<BatchRun> run;
+    QDateTime when;
+    QString directory;
+    QString path;
+    QString time;
+    bool written = false;
+    qint64 milliseconds = 0;
+};
+
 void BatchCalcWid::save()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString path = HistoryFiles::uniquePath(HistoryFiles::directory(), u"bc"_s, now);
-    const QString time = HistoryFiles::timeText(now);
-    const bool written = HistoryFiles::write(path, [&](QDataStream &out) {
-        out << time << m_totalTax << m_totalNet << m_exemption->isStandard();
-        ColumnRegistry::writeGroup(out, *ColumnRegistry::instance()->inputGroup(ColumnRegistry::ExtensionGroup));
-        HistoryFiles::writeTable(out, m_input);
-        HistoryFiles::writeTable(out, m_result);
+    if (!m_lastRun)
+        return;
+    auto job = std::make_unique<SaveJob>();
+    job->run = std::move(m_lastRun);
+    job->when = QDateTime::currentDateTime();
+    job->directory = HistoryFiles::directory();
+    m_saveQueue.push_back(std::move(job));
+    startNextSave();
+}
+
+void BatchCalcWid::startNextSave()
+{
+    // One file at a time, in the order of the runs, so that names within
+    // one second are taken in turn.
+    if (m_saveJob || m_saveQueue.empty())
+        return;
+    m_saveJob = std::move(m_saveQueue.front());
+    m_saveQueue.erase(m_saveQueue.begin());
+    SaveJob *job = m_saveJob.get();
+    m_saver = QThread::create([job] {
+        QElapsedTimer clock;
+        clock.start();
+        job->path = HistoryFiles::uniquePath(job->directory, u"bc"_s, job->when);
+        job->time = HistoryFiles::timeText(job->when);
+        job->written = job->run->writeHistory(job->path, job->time);
+        job->milliseconds = clock.elapsed();
     });
-    if (written)
-        m_history->addEntry(path, time, m_totalTax, m_totalNet);
+    connect(m_saver, &QThread::finished, this, &BatchCalcWid::saveDone);
+    m_saver->start(QThread::LowPriority);
+}
+
+void BatchCalcWid::saveDone()
+{
+    m_saver->wait();
+    delete m_saver;
+    m_saver = nullptr;
+    const std::unique_ptr<SaveJob> job = std::move(m_saveJob);
+    m_timings.saving = job->milliseconds;
+    if (job->written)
+        m_history->addEntry(job->path, job->time, job->run->totalTax(), job->run->totalNet());
+    startNextSave();
 }
 
 void BatchCalcWid::load(const QString &path)

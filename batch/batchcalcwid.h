@@ -1,15 +1,18 @@
 #pragma once
-// The batch calculation page: a whole payroll in the input table ("原始表")
-// is turned into Salary records, computed by up to 30 CalcTaxThread workers
-// and shown in the result table ("计算结果表") with a total row; every run is
-// kept in the calculation history (import → compute → display → export).
+// The batch calculation page: the payroll in the input table ("原始表") is
+// handed to a BatchRun, which computes it on up to 30 CalcTaxThread workers;
+// the page shows the run's results in the result table ("计算结果表") with a
+// total row and keeps every run in the calculation history (import → compute
+// → display → export). The page holds the widgets; the run holds the figures.
+
+#include "batchrun.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
-class CalcTaxThread;
 class ColumnGroup;
 class ExemptionBox;
 class HistoryList;
@@ -18,6 +21,7 @@ class QProgressBar;
 class QProgressDialog;
 class QPushButton;
 class QTabWidget;
+class QThread;
 class QTableWidget;
 class Salary;
 
@@ -27,7 +31,7 @@ class BatchCalcWid : public QWidget
 
 public:
     enum DataState { NoData = 0, Imported = 1, Calculated = 2 };
-    static constexpr int MaxWorkers = 30;
+    static constexpr int MaxWorkers = BatchRun::MaxWorkers;
     static constexpr int HeaderRows = 2;
 
     explicit BatchCalcWid(QWidget *parent = nullptr);
@@ -39,17 +43,21 @@ public:
     int dataState() const { return m_dataState; }
     double totalTax() const { return m_totalTax; }
     double totalNet() const { return m_totalNet; }
-    bool isCalculating() const { return !m_workers.empty(); }
+    bool isCalculating() const { return m_run != nullptr; }
     QProgressDialog *progressDialog() const { return m_progress; }
 
     // Where the time of the last completed run went, in milliseconds.
     struct RunTimings
     {
         qint64 computing = 0; // from 计算 to the last worker's end
-        qint64 filling = 0;   // the result table
-        qint64 saving = 0;    // the history file
+        qint64 filling = 0;   // the result table, in steps between repaints
+        qint64 saving = 0;    // the history file, written on its own thread
     };
     RunTimings lastRunTimings() const { return m_timings; }
+    // A history file is still being written.
+    bool isSaving() const { return m_saveJob != nullptr; }
+    // Result rows filled between two turns of the event loop.
+    static constexpr int FillRowsPerStep = 500;
 
     // Re-reads the data state from the input table, as after an import.
     void inputChanged();
@@ -69,7 +77,8 @@ public Q_SLOTS:
     void calc();
     void exportResult();
     void stopCalc();
-    void taxCalculated(Salary *record, bool ok);
+    // The run's count of computed records.
+    void taxCalculated(int computed);
     void threadFinished();
     void fullScreen();
     void save();
@@ -84,8 +93,13 @@ private:
     QWidget *buildContentPane();
     void buildTable(KTableWidget *table, const std::vector<ColumnGroup *> &groups);
     void refreshInputHeader();
-    // Returns how many bonuses lie in a dead zone (those cells are marked).
-    int fillResultTable();
+    // Fills the next FillRowsPerStep rows of the result table from the run
+    // and comes back through the event loop, so the window keeps painting.
+    void fillStep();
+    void writeResultRow(int row, const QStringList &texts);
+    void showRun();
+    void startNextSave();
+    void saveDone();
     // The total row is bold, also when it comes back from the history.
     void markTotalRow();
     void endRun();
@@ -100,10 +114,17 @@ private:
     HistoryList *m_history = nullptr;
     QProgressDialog *m_progress = nullptr;
     QProgressBar *m_progressBar = nullptr;
-    std::vector<CalcTaxThread *> m_workers;
-    std::vector<Salary *> m_records;
-    size_t m_finishedWorkers = 0;
-    int m_processed = 0;
+    // The run being computed or shown, and the last completed one until
+    // save() hands it to the history writer.
+    std::unique_ptr<BatchRun> m_run;
+    std::unique_ptr<BatchRun> m_lastRun;
+    int m_filledRows = 0;
+    // Completed runs whose history files are still to be written, oldest
+    // first; the front one is on the writer thread when m_saveJob is set.
+    struct SaveJob;
+    std::vector<std::unique_ptr<SaveJob>> m_saveQueue;
+    std::unique_ptr<SaveJob> m_saveJob;
+    QThread *m_saver = nullptr;
     int m_dataState = NoData;
     double m_totalTax = 0;
     double m_totalNet = 0;

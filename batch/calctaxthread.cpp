@@ -51,7 +51,8 @@ void CalcTaxThread::toStop()
 void CalcTaxThread::startCalculate()
 {
     for (int i = 0; i < PortionSize; ++i) {
-        if (m_next >= int(m_records.size())) {
+        const bool aborted = m_abort && m_abort->load(std::memory_order_relaxed);
+        if (aborted || m_next >= int(m_records.size())) {
             m_timer->stop();
             quit();
             return;

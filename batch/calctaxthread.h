@@ -1,12 +1,14 @@
 #pragma once
-// A worker of a batch run: computes its slice of the page's Salary records
+// A worker of a batch run: computes its slice of the run's Salary records
 // in portions of 20 paced by a timer in its own event loop, reports each
-// record through a queued signal, and ends its loop after the last one.
-// It never touches a widget; the page owns the records and the worker.
+// record through a queued signal, and ends its loop after the last one or as
+// soon as the run's abort flag is up. It never touches a widget; the run owns
+// the records and the worker.
 
 #include "salary.h" // complete, so that Salary* can travel through queued signals
 
 #include <QThread>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,10 @@ public:
 
     // The worker's slice; the records stay the caller's. Set before start().
     void setRecords(const std::vector<Salary *> &records);
+    // A flag the owner raises to end the worker before its next record; it
+    // must outlive the worker. Set before start(), so that no cancel can come
+    // too early to be seen.
+    void setAbortFlag(const std::atomic<bool> *flag) { m_abort = flag; }
 
 Q_SIGNALS:
     void taxCalculated(Salary *record, bool ok);
@@ -44,4 +50,5 @@ private:
     int m_next = 0;
     QTimer *m_timer = nullptr;
     qint64 m_exemption;
+    const std::atomic<bool> *m_abort = nullptr;
 };

@@ -4,7 +4,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSaveFile>
-#include <QTableWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -121,24 +120,18 @@ QStringList collect(const QString &dir, const QString &filter)
     return paths;
 }
 
-void writeTable(QDataStream &out, const QTableWidget *table)
+void writeCell(QDataStream &out, const QString &text, const QVariant &alignment, const QString &toolTip)
 {
-    out << qint32(table->rowCount()) << qint32(table->columnCount());
-    // Fonts are not stored: the reader takes only plain values, and the
-    // pages know which cells are bold.
-    const QTableWidgetItem empty;
-    for (int r = 0; r < table->rowCount(); ++r) {
-        for (int c = 0; c < table->columnCount(); ++c) {
-            const QTableWidgetItem *item = table->item(r, c);
-            if (item && item->data(Qt::FontRole).isValid()) {
-                QTableWidgetItem plain(*item);
-                plain.setData(Qt::FontRole, QVariant());
-                out << plain;
-            } else {
-                out << (item ? *item : empty);
-            }
-        }
-    }
+    // The roles in the order a table item made from a text, then aligned,
+    // then given a tool tip holds them, so that the bytes match Qt's own.
+    const quint32 roles = quint32(!text.isNull()) + quint32(alignment.isValid()) + quint32(!toolTip.isEmpty());
+    out << roles;
+    if (!text.isNull())
+        out << qint32(Qt::DisplayRole) << QVariant(text);
+    if (alignment.isValid())
+        out << qint32(Qt::TextAlignmentRole) << alignment;
+    if (!toolTip.isEmpty())
+        out << qint32(Qt::ToolTipRole) << QVariant(toolTip);
 }
 
 namespace {
@@ -175,8 +168,11 @@ QMetaType namedType(const QByteArray &name)
     return {};
 }
 
-bool readItem(QDataStream &in, QTableWidgetItem *item)
+} // namespace
+
+bool readCell(QDataStream &in, CellValues *values)
 {
+    values->clear();
     quint32 roles = 0;
     in >> roles;
     if (in.status() != QDataStream::Ok || roles > MaxItemRoles)
@@ -208,38 +204,7 @@ bool readItem(QDataStream &in, QTableWidgetItem *item)
         }
         if (in.status() != QDataStream::Ok)
             return false;
-        item->setData(role, value);
-    }
-    return true;
-}
-
-} // namespace
-
-bool readTable(QDataStream &in, QTableWidget *table, int maxRows, int maxColumns)
-{
-    qint32 rows = 0;
-    qint32 columns = 0;
-    in >> rows >> columns;
-    if (in.status() != QDataStream::Ok || rows < 0 || columns < 0 || rows > maxRows
-        || columns > maxColumns || qint64(rows) * columns > MaxStoredCells) {
-        return false;
-    }
-    // Every cell is read before anything is shown, so a damaged file leaves
-    // the table as it was, and a count the data does not back up costs only
-    // what is really there.
-    std::vector<std::unique_ptr<QTableWidgetItem>> cells;
-    for (qint64 i = 0; i < qint64(rows) * columns; ++i) {
-        auto item = std::make_unique<QTableWidgetItem>();
-        if (!readItem(in, item.get()))
-            return false;
-        cells.push_back(std::move(item));
-    }
-    table->clearContents();
-    table->setRowCount(rows);
-    table->setColumnCount(columns);
-    for (qint32 r = 0; r < rows; ++r) {
-        for (qint32 c = 0; c < columns; ++c)
-            table->setItem(r, c, cells[size_t(r) * size_t(columns) + size_t(c)].release());
+        values->append({role, std::move(value)});
     }
     return true;
 }

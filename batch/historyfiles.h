@@ -8,9 +8,10 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
+#include <QVariant>
 #include <functional>
-
-class QTableWidget;
+#include <utility>
 
 namespace HistoryFiles {
 
@@ -48,11 +49,17 @@ bool readHeader(const QString &path, Header *header);
 // files by name first, then those of its subfolders.
 QStringList collect(const QString &dir, const QString &filter);
 
-// A table stored as row count, column count and every cell as a table item.
-void writeTable(QDataStream &out, const QTableWidget *table);
-// Reads a stored table into `table` only when the whole of it is sound; a
-// damaged or truncated one leaves the table unchanged. maxRows/maxColumns cap
-// what a file may claim.
-bool readTable(QDataStream &in, QTableWidget *table, int maxRows, int maxColumns);
+// Stored tables are row count, column count, then every cell in the form Qt's
+// table items stream themselves: a count of (role, value) pairs.
+
+// One cell: its text (a null text and nothing else is an empty cell), and its
+// alignment and tool tip when it has them.
+void writeCell(QDataStream &out, const QString &text, const QVariant &alignment = {}, const QString &toolTip = {});
+
+// The (role, value) pairs of one stored cell.
+using CellValues = QVarLengthArray<std::pair<int, QVariant>, 4>;
+// Reads one cell, accepting only the plain value types our cells carry and a
+// sane number of roles; false on a damaged or truncated stream.
+bool readCell(QDataStream &in, CellValues *values);
 
 } // namespace HistoryFiles

@@ -1,11 +1,10 @@
 #include "historylist.h"
-#include "historyfiles.h"
 
 #include "money.h"
 #include "taxcalculator.h"
 
-#include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +14,8 @@ QTableWidgetItem *amountItem(double yuan)
 {
     auto *item = new QTableWidgetItem(formatMoney(roundHalfUp(yuan * 100.0)));
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The narrow side column cuts large amounts ("1,…"); the tip has them whole.
+    item->setToolTip(item->text());
     return item;
 }
 
@@ -35,6 +36,7 @@ HistoryList::HistoryList(const QString &amount1Title, const QString &amount2Titl
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false); // one Tab stop; the arrows move between rows
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
@@ -52,38 +54,45 @@ void HistoryList::setRow(int row, const QString &path, const QString &time, doub
 
 void HistoryList::addEntry(const QString &path, const QString &time, double amount1, double amount2)
 {
-    insertRow(0);
-    setRow(0, path, time, amount1, amount2);
-    while (rowCount() > MaxRows) {
-        const QString oldest = pathAt(rowCount() - 1);
-        if (!oldest.isEmpty())
-            QFile::remove(oldest);
-        removeRow(rowCount() - 1);
-    }
+    m_index.add({path, {time, amount1, amount2}});
+    showEntries();
 }
 
 void HistoryList::fill(const QString &dir, const QString &filter)
 {
-    const QStringList paths = HistoryFiles::collect(dir, filter);
-    if (paths.isEmpty())
-        return;
+    if (m_index.fill(dir, filter))
+        showEntries();
+}
 
-    struct Entry { QString path; HistoryFiles::Header header; };
-    QList<Entry> newest;
-    for (auto it = paths.crbegin(); it != paths.crend(); ++it) {
-        if (newest.size() == MaxRows) {
-            QFile::remove(*it);
-            continue;
-        }
-        HistoryFiles::Header header;
-        if (HistoryFiles::readHeader(*it, &header))
-            newest.append({*it, header});
-    }
-    setRowCount(int(newest.size()));
-    for (int row = 0; row < newest.size(); ++row) {
-        const Entry &e = newest[row];
+void HistoryList::showEntries()
+{
+    const auto &entries = m_index.entries();
+    setRowCount(int(entries.size()));
+    for (int row = 0; row < entries.size(); ++row) {
+        const HistoryIndex::Entry &e = entries[row];
         setRow(row, e.path, e.header.time, e.header.amount1, e.header.amount2);
     }
+}
+
+void HistoryList::focusInEvent(QFocusEvent *event)
+{
+    QTableWidget::focusInEvent(event);
+    // Arriving by Tab makes the first row current but leaves it unmarked;
+    // mark it, so that the row Enter would open is the one shown.
+    if (currentRow() >= 0 && selectedItems().isEmpty())
+        selectRow(currentRow());
+}
+
+void HistoryList::keyPressEvent(QKeyEvent *event)
+{
+    // Enter on a row opens it as a double-click does, so both pages open
+    // history from the keyboard through the signal they already use.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && currentRow() >= 0) {
+        Q_EMIT cellDoubleClicked(currentRow(), currentColumn());
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 QString HistoryList::pathAt(int row) const

@@ -1,7 +1,9 @@
 #pragma once
 // The list of a page's last twelve calculations: time, and two amounts from
 // each history file. Column 0 carries the file's path (status-tip role); a
-// double-click asks the page to load that file.
+// double-click, or Enter on the current row, asks the page to load that file.
+
+#include "historyindex.h"
 
 #include <QTableWidget>
 
@@ -10,7 +12,7 @@ class HistoryList : public QTableWidget
     Q_OBJECT
 
 public:
-    static constexpr int MaxRows = 12;
+    static constexpr int MaxRows = HistoryIndex::MaxEntries;
 
     HistoryList(const QString &amount1Title, const QString &amount2Title, QWidget *parent = nullptr);
 
@@ -23,6 +25,15 @@ public:
     // The file shown in a row; empty if the row has none.
     QString pathAt(int row) const;
 
+    const HistoryIndex &index() const { return m_index; }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    void showEntries();
     void setRow(int row, const QString &path, const QString &time, double amount1, double amount2);
+
+    HistoryIndex m_index;
 };

@@ -1,6 +1,7 @@
 #include "pageparts.h"
 #include "historylist.h"
 
+#include "ruleset.h"
 #include "taxcalculator.h"
 
 #include <QGroupBox>
@@ -15,7 +16,9 @@ using namespace Qt::StringLiterals;
 namespace PageParts {
 
 const QString GreenButtonStyle = u"QPushButton{border-radius:5px; background:rgb(110, 190, 10); color:white;}"
-                                 "QPushButton:hover{background:rgb(140, 220, 35);}"_s;
+                                 "QPushButton:hover{background:rgb(140, 220, 35);}"
+                                 // The keyboard's place must show: a blue ring.
+                                 "QPushButton:focus{border:2px solid rgb(0, 120, 230);}"_s;
 
 namespace {
 
@@ -84,7 +87,7 @@ ExemptionBox::ExemptionBox(QWidget *parent)
     : QWidget(parent)
 {
     setFixedSize(260, 75);
-    auto *group = new QGroupBox(u"个税免征额"_s, this);
+    auto *group = m_group = new QGroupBox(u"个税免征额"_s, this);
     // Scoped to the box, so that the radio buttons keep their own look: any
     // background rule on them makes Qt draw them without their circles.
     group->setStyleSheet(u"QGroupBox{color:rgb(0, 120, 230); background:transparent;}"_s);
@@ -121,4 +124,16 @@ void ExemptionBox::setStandard(bool standard)
 qint64 ExemptionBox::exemption() const
 {
     return isStandard() ? TaxCalculator::StandardExemption : TaxCalculator::ForeignExemption;
+}
+
+void ExemptionBox::showRuleSet(const RuleSetInfo &rules)
+{
+    const bool y2011 = rules.id == RuleSet::Wages2011;
+    m_group->setTitle(y2011 ? u"个税免征额"_s : u"减除费用"_s);
+    // Written as the original "3500元", without a thousands separator.
+    m_standard->setText(QString::number(rules.standardExemption / 100) + u'元');
+    const bool foreignApplies = rules.foreignExemption != rules.standardExemption;
+    if (!foreignApplies)
+        m_standard->setChecked(true);
+    m_foreign->setEnabled(foreignApplies);
 }

@@ -8,7 +8,9 @@
 #include <initializer_list>
 
 class HistoryList;
+class QGroupBox;
 class QRadioButton;
+struct RuleSetInfo;
 
 namespace PageParts {
 
@@ -36,11 +38,15 @@ public:
     void setStandard(bool standard);
     // 350000 or 480000 fen.
     qint64 exemption() const;
+    // Shows the rule set's monthly allowance; where foreign staff have no
+    // allowance of their own, the standard one is chosen and theirs disabled.
+    void showRuleSet(const RuleSetInfo &rules);
 
 Q_SIGNALS:
     void changed();
 
 private:
+    QGroupBox *m_group;
     QRadioButton *m_standard;
     QRadioButton *m_foreign;
 };

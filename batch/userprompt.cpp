@@ -2,6 +2,8 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -22,6 +24,30 @@ UserPrompt::UrlHandler &urlHandler()
 {
     static UserPrompt::UrlHandler handler;
     return handler;
+}
+
+// On a free desktop the file is handed to xdg-open, which is started and
+// forgotten: with no program for the file's type nothing happens and nobody
+// says so. Ask the desktop's own table of handlers first; when it cannot be
+// asked, let the desktop try.
+bool desktopCanOpen(const QString &path)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished();
+        return true;
+    }
+    if (query.exitStatus() != QProcess::NormalExit)
+        return true;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
 }
 
 } // namespace
@@ -63,6 +89,8 @@ bool openUrl(const QUrl &url)
 {
     if (urlHandler())
         return urlHandler()(url);
+    if (url.isLocalFile() && !desktopCanOpen(url.toLocalFile()))
+        return false;
     return QDesktopServices::openUrl(url);
 }
 

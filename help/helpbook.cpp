@@ -1,6 +1,7 @@
 #include "helpbook.h"
 
 #include "lawfigures.h"
+#include "version.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -422,7 +423,7 @@ void HelpBook::paintTitlePage(QPainter &p, const QPdfWriter &writer) const
     font.setPointSizeF(9.5);
     p.setFont(font);
     p.setPen(kMuted);
-    p.drawText(QPointF(kMarginSide * u, 270 * u), kProduct + u" 2.1.2"_s);
+    p.drawText(QPointF(kMarginSide * u, 270 * u), kProduct + u" "_s + QStringLiteral(VARO_VERSION));
     const QString note = u"适用于工资薪金、全年一次性奖金与企业年金的个人所得税代扣代缴"_s;
     const double noteWidth = QFontMetricsF(font, &writer).horizontalAdvance(note);
     p.drawText(QPointF((kPageWidth - kMarginSide) * u - noteWidth, 270 * u), note);

@@ -40,8 +40,8 @@ QString answerText(qint64 fen)
 
 } // namespace
 
-NetToGrossDlg::NetToGrossDlg(qint64 insurance, bool standardExemption, QWidget *parent)
-    : QDialog(parent)
+NetToGrossDlg::NetToGrossDlg(qint64 insurance, bool standardExemption, RuleSet rules, QWidget *parent)
+    : QDialog(parent), m_rules(rules)
 {
     setWindowTitle(u"税后反算"_s);
     auto *title = new QLabel(u"税后反算"_s, this);
@@ -58,6 +58,7 @@ NetToGrossDlg::NetToGrossDlg(qint64 insurance, bool standardExemption, QWidget *
     m_insuranceBox->setValue(fenToYuan(insurance));
     m_bonusTarget = amountBox(u"bonusTargetBox"_s, this);
     m_exemption = new ExemptionBox(this);
+    m_exemption->showRuleSet(ruleSetInfo(rules));
     m_exemption->setStandard(standardExemption);
     m_wageAnswer = answerLabel(u"grossWageAnswer"_s, this);
     m_bonusAnswer = answerLabel(u"bonusAnswer"_s, this);
@@ -114,7 +115,7 @@ void NetToGrossDlg::solve()
 {
     // The page's boxes hold no more, so neither may an answer.
     const NetToGross answer =
-        netToGross(TaxCalculator(m_exemption->exemption()), yuanToFen(m_wageTarget->value()),
+        netToGross(TaxCalculator(m_rules, !m_exemption->isStandard()), yuanToFen(m_wageTarget->value()),
                    insurance(), yuanToFen(m_bonusTarget->value()), yuanToFen(MoneyBox::MaxValue));
     const QString tooMuch = u"超出可输入的金额"_s;
     m_wageAnswer->setText(answer.grossWage ? answerText(*answer.grossWage) : tooMuch);

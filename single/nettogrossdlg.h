@@ -3,6 +3,8 @@
 // the gross wage and bonus that give them (targets → search over the tax
 // engine → answers the single page takes over).
 
+#include "ruleset.h"
+
 #include <QDialog>
 
 class ExemptionBox;
@@ -15,8 +17,10 @@ class NetToGrossDlg : public QDialog
     Q_OBJECT
 
 public:
-    // Starts from the page's insurance (fen) and exemption choice.
-    NetToGrossDlg(qint64 insurance, bool standardExemption, QWidget *parent = nullptr);
+    // Starts from the page's insurance (fen), exemption choice and rule set,
+    // one whose wages are taxed month by month.
+    NetToGrossDlg(qint64 insurance, bool standardExemption, RuleSet rules = RuleSet::Wages2011,
+                  QWidget *parent = nullptr);
 
     // The answers, in fen; valid when the dialog was accepted.
     qint64 grossWage() const { return m_grossWage; }
@@ -34,6 +38,7 @@ private:
     QLabel *m_wageAnswer;
     QLabel *m_bonusAnswer;
     QPushButton *m_fill;
+    RuleSet m_rules;
     qint64 m_grossWage = 0;
     qint64 m_bonus = 0;
 };

@@ -4,18 +4,22 @@
 // every calculation kept in the page's history list.
 
 #include "amountsearch.h"
+#include "ruleset.h"
+#include "taxcalculator.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <optional>
 
+class CumulativeInputs;
 class ExemptionBox;
+class QLabel;
+class RuleSetBox;
 class HistoryList;
 class MoneyBox;
-class QLabel;
 class QPushButton;
 class QTableWidget;
-class Salary;
 
 class SingleCalcWid : public QWidget
 {
@@ -25,6 +29,8 @@ public:
     explicit SingleCalcWid(QWidget *parent = nullptr);
 
     QString memo() const { return m_memo; }
+    RuleSet ruleSet() const;
+    void setRuleSet(RuleSet rules);
 
 public Q_SLOTS:
     void calc();
@@ -40,22 +46,37 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void linkClicked(const QString &link);
+    void ruleSetChanged(RuleSet rules);
 
 private:
     QWidget *buildCalculationPanel();
     QWidget *buildContactBox();
+    void setKeyboardOrder();
     void showResult(const Salary &salary);
-    void showDeadZone(std::optional<DeadZone> zone, qint64 bonusAfterTax);
+    void showRuleSet();
+    TaxCalculator calculator() const;
+    // A Salary of the page's figures, computed.
+    Salary computedSalary() const;
+    void showBonusAdvice(const Salary &salary);
+    void showDeadZone(const Salary &salary);
+    QList<CumulativeStep> yearOf(const Salary &salary) const;
 
     MoneyBox *m_grossWage;
     MoneyBox *m_insurance;
     MoneyBox *m_bonus;
     MoneyBox *m_annuity;
+    QLabel *m_annuityNote;
+    CumulativeInputs *m_cumulative;
     QTableWidget *m_result;
-    QPushButton *m_deadZoneWarning;
+    QLabel *m_advice;
     QLabel *m_notes;
+    QPushButton *m_deadZoneWarning;
+    QPushButton *m_netToGross;
+    RuleSetBox *m_ruleSet;
     ExemptionBox *m_exemption;
     HistoryList *m_history;
     QString m_memo;
+    QList<CumulativeStep> m_year; // the year's months of the last memo, if cumulative
+    int m_yearMonth = 1;          // the month of the last memo among them
     std::optional<DeadZone> m_deadZone; // of the bonus last computed
 };

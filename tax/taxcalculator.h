@@ -62,6 +62,9 @@ public:
     // Items and totals without the memo, for callers that never show it.
     void computeFigures(Salary &salary) const;
 
+    // Under cumulative withholding: the first month of the year, with nothing
+    // earlier and no deduction beyond 三险一金 (the month on its own, as the
+    // amount searches ask for it).
     void computeMonthly(TaxItem *monthly) const;
     void computeBonus(TaxItem *bonus, const TaxItem *monthly) const;
     void computeAnnuity(TaxItem *annuity, const TaxItem *bonus, const TaxItem *monthly) const;

@@ -5,6 +5,7 @@
 #   tools/dev.sh test-sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
 #   tools/dev.sh fuzz [SECONDS] build the libFuzzer targets with clang and run each one
 #   tools/dev.sh bench          build and run the benchmark programs
+#   tools/dev.sh package        build the Debian package (build/varo_VERSION_ARCH.deb)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -77,8 +78,12 @@ case "$cmd" in
       [[ -x "$b" && -f "$b" ]] && "$b"
     done
     ;;
+  package)
+    configure_and_build "$top/build"
+    cd "$top/build" && cpack -G DEB
+    ;;
   *)
-    echo "usage: tools/dev.sh run|test|test-sanitize|bench" >&2
+    echo "usage: tools/dev.sh run|test|test-sanitize|fuzz|bench|package" >&2
     exit 2
     ;;
 esac

@@ -63,6 +63,10 @@ def soffice(fmt, src, outdir):
 
 
 def xlwt_cell_types():
+    cell_types_book().save(path("cell_types.xls"))
+
+
+def cell_types_book():
     wb = xlwt.Workbook(encoding="utf-8")
     ws = wb.add_sheet("类型")
     ws.write(0, 0, "文本")
@@ -77,7 +81,7 @@ def xlwt_cell_types():
     ws.write(2, 1, 123456789012)
     ws.write(2, 2, "")  # xlwt stores an empty string as a blank cell
     ws.write(3, 5, "稀疏")
-    wb.save(path("cell_types.xls"))
+    return wb
 
 
 def xlwt_number_formats(name, dates_1904=False):
@@ -131,6 +135,17 @@ def chinese_builtin_ids():
                 end = text.index("</numFmts>") + len("</numFmts>")
                 data = (text[:start] + text[end:]).encode("utf-8")
             out.writestr(item, data)
+
+
+def openpyxl_iso_dates():
+    """Dates, times and both as ISO 8601 texts (t="d"), as openpyxl writes
+    them when asked to."""
+    wb = openpyxl.Workbook(iso_dates=True)
+    ws = wb.active
+    ws["A1"] = datetime.datetime(2011, 9, 1, 12, 30)
+    ws["A2"] = datetime.time(23, 44, 51, 894000)
+    ws["A3"] = datetime.date(2011, 9, 1)
+    wb.save(path("iso_dates.xlsx"))
 
 
 def openpyxl_layout():
@@ -339,12 +354,71 @@ def damaged_fixtures():
     rezip("layout.xlsx", "strict.xlsx", strict)
 
 
+IMPORT_OUT = os.path.join(HERE, "..", "tests", "import", "fixtures")
+
+
+def import_fixtures():
+    """Payrolls for the import wizard's tests, as other programs write them."""
+    os.makedirs(IMPORT_OUT, exist_ok=True)
+
+    def ipath(name):
+        return os.path.join(IMPORT_OUT, name)
+
+    # A WPS-style payroll: a merged title over the table, the column titles
+    # one row down, the employees from row 3 and a total row at the end.
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("说明")
+    ws.write(0, 0, "本工作簿第二个工作表是工资表")
+    ws = wb.add_sheet("九月工资")
+    ws.write_merge(0, 0, 0, 6, "二〇一一年九月工资表", xlwt.easyxf("align: horiz center"))
+    titles = ["员工编码", "员工姓名", "部门", "应发工资", "五险一金", "年终奖", "年金"]
+    for c, t in enumerate(titles):
+        ws.write(1, c, t)
+    people = [("001", "张三", "财务部", 8000, 1200, 24000, None),
+              ("002", "李四", "销售部", 12500.5, 1800, None, 500),
+              ("003", "王五", "技术部", 3000, 300, None, None),
+              ("", "", "", None, None, None, None),
+              ("005", "赵六", "技术部", 45000, 3600, 180000, 2000)]
+    money = xlwt.easyxf(num_format_str="#,##0.00")
+    for r, row in enumerate(people, start=2):
+        for c, v in enumerate(row):
+            if v is None or v == "":
+                continue
+            ws.write(r, c, v, money if c >= 3 else xlwt.Style.default_style)
+    ws.write(7, 1, "合计")
+    ws.write(7, 3, 68500.5, money)
+    wb.save(ipath("wps_title.xls"))
+
+    # Titles the synonym table knows (and "Name", which it does not), money
+    # columns split into parts for formulas, and an amount written as text.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "工资"
+    ws.append(["序号", "Name", "职工姓名", "基本工资", "社会保险", "公积金", "扣款", "备注", "年终一次性奖金"])
+    ws.append([1, "Zhang", "张三", 9000, 800, 600, 100, "在职", None])
+    ws.append([2, "Li", "李四", 7000, 700, None, None, "", 12000])
+    ws.append([3, "Wang", "王五", "八千", 500, 400, 0, "试用", None])
+    ws.append([4, "Zhao", "赵六", 15000.75, 1500, 1000, 250.25, "", 36000])
+    wb.save(ipath("synonyms.xlsx"))
+
+    # The same sheet through LibreOffice, in both formats.
+    with tempfile.TemporaryDirectory() as work:
+        soffice("xls:MS Excel 97", ipath("synonyms.xlsx"), work)
+        shutil.copy(os.path.join(work, "synonyms.xls"), ipath("synonyms_lo.xls"))
+
+    # A file that only looks like a workbook, and a workbook cut in half.
+    with open(ipath("notes.xlsx"), "w", encoding="utf-8") as f:
+        f.write("这不是 Excel 文件\n")
+    data = open(ipath("synonyms.xlsx"), "rb").read()
+    open(ipath("damaged.xlsx"), "wb").write(data[: len(data) // 2])
+
+
 def made_by_libreoffice():
     with tempfile.TemporaryDirectory() as work:
         libreoffice_fixtures(work)
 
 
-def minimal_xlsx(name, sheet_xml, styles_xml=None, names=None, claim=None):
+def minimal_xlsx(name, sheet_xml, styles_xml=None, names=None, claim=None, cols=""):
     """A workbook of one sheet with only the parts a reader needs, written
     by hand so that each part can be as hostile as a test wants. names maps
     the usual part names to others; claim is the size the zip directory
@@ -364,11 +438,14 @@ def minimal_xlsx(name, sheet_xml, styles_xml=None, names=None, claim=None):
     ]
     if styles_xml is not None:
         parts.append(("xl/styles.xml", '<styleSheet xmlns="%s">%s</styleSheet>' % (ns, styles_xml)))
-    parts.append(("xl/worksheets/sheet1.xml", '<worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>'
-                  % (ns, sheet_xml)))
+    parts.append(("xl/worksheets/sheet1.xml", '<worksheet xmlns="%s">%s<sheetData>%s</sheetData></worksheet>'
+                  % (ns, cols, sheet_xml)))
     with zipfile.ZipFile(path(name), "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
         for part, text in parts:
-            z.writestr((names or {}).get(part, part), text)
+            # A fixed time stamp: making the file again gives the same bytes.
+            info = zipfile.ZipInfo((names or {}).get(part, part), date_time=(2011, 9, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            z.writestr(info, text)
         if claim is not None:
             z.filelist[-1].file_size = claim  # written into the central directory on close
 
@@ -377,6 +454,31 @@ def hostile_xlsx():
     """Small zips that would cost a careless reader the machine."""
     one_cell = '<row r="1"><c r="A1"><v>1</v></c></row>'
     minimal_xlsx("claims_a_terabyte.xlsx", one_cell, claim=1 << 40)
+    # More formats and fonts than a cell can name; cells that name the last
+    # one kept and one beyond.
+    many = 70000
+    minimal_xlsx("many_formats.xlsx",
+                 '<row r="1"><c r="A1" s="65534"><v>1</v></c><c r="B1" s="69999"><v>2</v></c></row>',
+                 styles_xml='<fonts>%s</fonts><cellXfs>%s</cellXfs>' % ("<font/>" * many, "<xf/>" * many))
+    # Cells with neither value nor style among real ones, and column records
+    # that overlap (the later ones win).
+    minimal_xlsx("bare_cells.xlsx",
+                 '<row r="1"><c/><c><v>1</v></c><c/><c/></row><row r="2"><c r="A2" s="0"/><c r="C2"/></row>',
+                 cols='<cols><col min="1" max="10" width="5"/><col min="3" max="4" width="7"/>'
+                      '<col min="4" max="20" width="9"/></cols>')
+
+
+def swollen_mulblank():
+    """The cell types workbook with CONTINUE records after its MULBLANK, as
+    if the blank run went on for thousands of cells; its last-column field
+    still says where the run ends."""
+    stream = bytearray(cell_types_book().get_biff_data())
+    pos = stream.find(b"\x09\x08\x10\x00\x00\x06\x10\x00")  # the sheet's BOF
+    while struct.unpack_from("<H", stream, pos)[0] != 0x00BE:
+        pos += 4 + struct.unpack_from("<H", stream, pos + 2)[0]
+    end = pos + 4 + struct.unpack_from("<H", stream, pos + 2)[0]
+    stream[end:end] = rec(0x003C, bytes(8224)) * 4
+    xlwt.CompoundDoc.XlsDoc().save(path("swollen_mulblank.xls"), bytes(stream))
 
 
 def main():
@@ -388,6 +490,7 @@ def main():
         lambda: openpyxl_number_formats("number_formats.xlsx"),
         lambda: openpyxl_number_formats("dates_1904.xlsx", dates_1904=True),
         chinese_builtin_ids,
+        openpyxl_iso_dates,
         openpyxl_layout,
         xlwt_layout,
         long_shared_strings,
@@ -395,6 +498,8 @@ def main():
         excel95_gbk,
         damaged_fixtures,
         hostile_xlsx,
+        swollen_mulblank,
+        import_fixtures,
     ]
     for group in groups:
         if ONLY is None or group.__name__ in ONLY:

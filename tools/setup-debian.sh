@@ -10,6 +10,7 @@ packages=(
   fonts-noto-cjk
   clang libclang-rt-14-dev
   xvfb xauth imagemagick xdotool poppler-utils
+  dpkg-dev file desktop-file-utils appstream
   python3 python3-xlrd python3-xlwt python3-openpyxl libreoffice-calc-nogui
 )
 

@@ -116,7 +116,7 @@ private:
 
     Kind m_kind;
     qint64 m_maxInflated = qint64(256) << 20;
-    qint64 m_maxMarkup = qint64(1) << 25;
+    qint64 m_maxMarkup = qint64(1) << 24;
     QString m_error;
     bool m_date1904 = false;
     std::vector<std::unique_ptr<Sheet>> m_sheets;

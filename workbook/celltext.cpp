@@ -50,7 +50,11 @@ const NumberDisplay &CellConverter::display(int numFormat)
 
 CellText CellConverter::numberText(double value, int numFormat)
 {
-    const NumberDisplay &d = display(numFormat);
+    return numberText(value, display(numFormat));
+}
+
+CellText CellConverter::numberText(double value, const NumberDisplay &d) const
+{
     CellText out;
     out.itemType = d.itemType();
     switch (d.kind) {
@@ -65,6 +69,10 @@ CellText CellConverter::numberText(double value, int numFormat)
         return out;
     default:
         break;
+    }
+    if (d.isElapsed()) {
+        out.text = elapsedTimeText(d.pattern, d.elapsedWidth, value);
+        return out;
     }
     int year, month, day, hour, minute, second, msec;
     if (!m_book.dateUnpack(value, &year, &month, &day, &hour, &minute, &second, &msec)) {

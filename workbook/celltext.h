@@ -43,6 +43,8 @@ public:
     CellText convert(const Sheet &sheet, int row, int col);
     // The text and item type of a number under a number format id.
     CellText numberText(double value, int numFormat);
+    // The same under a display already decided.
+    CellText numberText(double value, const NumberDisplay &display) const;
 
 private:
     const NumberDisplay &display(int numFormat);

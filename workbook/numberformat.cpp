@@ -187,6 +187,9 @@ NumberDisplay classifyFormatCode(const QString &code)
     bool ampm = false, subsecond = false;
     bool percent = false, scientific = false, fraction = false;
     bool grouped = false, inFraction = false, digitsSeen = false;
+    bool general = false;
+    QChar elapsed; // the unit in brackets: h, m or s
+    int elapsedWidth = 1;
     int decimals = 0;
     bool lastWasHour = false; // an m after h (or before s) counts minutes
     int pendingMonthAt = -1; // an m that turns into minutes if an s follows
@@ -213,8 +216,19 @@ NumberDisplay classifyFormatCode(const QString &code)
                     minute = true;
                 else if (inside[0] == u's')
                     second = true;
+                if (elapsed.isNull() && (inside[0] == u'h' || inside[0] == u'm' || inside[0] == u's')) {
+                    elapsed = inside[0];
+                    elapsedWidth = int(std::min<qsizetype>(inside.size(), 2));
+                }
             }
             i = end < 0 ? lower.size() : end;
+            continue;
+        }
+        if (lower.mid(i, 7) == u"general") {
+            // Its letters are no date letters: [DBNum1][$-804]General and
+            // General"元" are General with a locale or a unit.
+            general = true;
+            i += 6;
             continue;
         }
         if (lower.mid(i, 5) == u"am/pm" || lower.mid(i, 3) == u"a/p") {
@@ -306,6 +320,19 @@ NumberDisplay classifyFormatCode(const QString &code)
 
     const bool date = year || month || day;
     const bool time = hour || minute || second;
+    if (!elapsed.isNull() && !date) {
+        NumberDisplay display;
+        if (elapsed == u'h')
+            display = dated(Kind::Time, second   ? Pattern::ElapsedHourMinuteSecond
+                                        : minute ? Pattern::ElapsedHourMinute
+                                                 : Pattern::ElapsedHour);
+        else if (elapsed == u'm')
+            display = dated(Kind::Time, second ? Pattern::ElapsedMinuteSecond : Pattern::ElapsedMinute);
+        else
+            display = dated(Kind::Time, Pattern::ElapsedSecond);
+        display.elapsedWidth = elapsedWidth;
+        return display;
+    }
     if (date && time)
         return dated(Kind::DateTime,
                      second ? Pattern::YearMonthDayHourMinuteSecond : Pattern::YearMonthDayHourMinute);
@@ -325,7 +352,7 @@ NumberDisplay classifyFormatCode(const QString &code)
             return dated(Kind::Time, second ? Pattern::HourMinuteSecondAmPm : Pattern::HourMinuteAmPm);
         return dated(Kind::Time, second ? Pattern::HourMinuteSecond : Pattern::HourMinute);
     }
-    if (!digitsSeen || scientific || fraction)
+    if (general || !digitsSeen || scientific || fraction)
         return {}; // shown as the number it is
     if (percent)
         decimals += 2; // the stored fraction needs two more places than the percentage
@@ -400,6 +427,33 @@ QString roundedNumberText(double value, bool grouped)
     return grouped ? group(text) : text;
 }
 
+QString elapsedTimeText(Pattern pattern, int width, double days)
+{
+    const double seconds = std::round(days * 86400.0);
+    if (!std::isfinite(seconds) || std::fabs(seconds) >= 9007199254740992.0)
+        return roundedNumberText(days, false);
+    const qint64 total = qint64(std::fabs(seconds));
+    const QString sign = seconds < 0 ? u"-"_s : QString();
+    const auto two = [](qint64 v) { return QString::number(v).rightJustified(2, u'0'); };
+    const auto lead = [width](qint64 v) { return QString::number(v).rightJustified(width, u'0'); };
+    switch (pattern) {
+    case Pattern::ElapsedHourMinuteSecond:
+        return sign + lead(total / 3600) + u':' + two(total / 60 % 60) + u':' + two(total % 60);
+    case Pattern::ElapsedHourMinute: // the seconds round into the minutes
+        return sign + lead((total + 30) / 3600) + u':' + two((total + 30) / 60 % 60);
+    case Pattern::ElapsedHour:
+        return sign + lead((total + 1800) / 3600);
+    case Pattern::ElapsedMinuteSecond:
+        return sign + lead(total / 60) + u':' + two(total % 60);
+    case Pattern::ElapsedMinute:
+        return sign + lead((total + 30) / 60);
+    case Pattern::ElapsedSecond:
+        return sign + lead(total);
+    default:
+        return QString();
+    }
+}
+
 QString dateTimeText(Pattern pattern, int year, int month, int day, int hour, int minute, int second, int msec)
 {
     const auto two = [](int v) { return QString::number(v).rightJustified(2, u'0'); };
@@ -438,6 +492,8 @@ QString dateTimeText(Pattern pattern, int year, int month, int day, int hour, in
             fraction.chop(1);
         return u"%1:%2:%3.%4"_s.arg(two(hour), two(minute), two(second), fraction);
     }
+    default: // elapsed times are no parts of a date
+        break;
     }
     return QString();
 }

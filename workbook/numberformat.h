@@ -40,14 +40,24 @@ struct NumberDisplay
         MinuteSecond, // mm:ss
         PaddedHourMinuteSecond, // hh:mm:ss
         PaddedHourMinuteSecondMilli, // hh:mm:ss.z
+        // Elapsed time: the first unit counts every hour (minute, second)
+        // since zero, whole days included: [h]:mm:ss, [h]:mm, [h], [mm]:ss, [mm], [ss].
+        ElapsedHourMinuteSecond,
+        ElapsedHourMinute,
+        ElapsedHour,
+        ElapsedMinuteSecond,
+        ElapsedMinute,
+        ElapsedSecond,
     };
 
     Kind kind = Kind::General;
     int decimals = 0;
     bool grouped = false;
     Pattern pattern = Pattern::None;
+    int elapsedWidth = 1; // digits the elapsed unit is padded to: 2 for [hh]
 
     int itemType() const;
+    bool isElapsed() const { return pattern >= Pattern::ElapsedHourMinuteSecond; }
 };
 
 // The display of a number format id, with the code the workbook gives for it
@@ -60,6 +70,8 @@ NumberDisplay classifyFormatCode(const QString &code);
 QString generalNumberText(double value);
 QString fixedNumberText(double value, int decimals, bool grouped);
 QString roundedNumberText(double value, bool grouped);
+// A number of days as an elapsed time pattern shows it, rounded to the second.
+QString elapsedTimeText(NumberDisplay::Pattern pattern, int width, double days);
 // The date and time parts in a pattern of NumberDisplay.
 QString dateTimeText(NumberDisplay::Pattern pattern, int year, int month, int day, int hour, int minute,
                      int second, int msec);

@@ -3,6 +3,7 @@
 #include "book.h"
 
 #include <algorithm>
+#include <queue>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +59,7 @@ void Sheet::finish()
             m_rowHeights[out++] = m_rowHeights[i];
     }
     m_rowHeights.resize(out);
+    resolveColWidths();
 
     m_rows.clear();
     m_lastRow = -1;
@@ -110,13 +112,52 @@ const Sheet::Cell *Sheet::findCell(int row, int col) const
     return &*it;
 }
 
+// Column records may overlap, and later ones win, as they do in the
+// application that wrote them. They become sorted runs that do not overlap,
+// so that a file with a million of them costs a binary search per column
+// rather than a walk over all of them.
+void Sheet::resolveColWidths()
+{
+    std::vector<int> points;
+    points.reserve(m_colWidths.size() * 2);
+    for (const Extent &e : m_colWidths) {
+        points.push_back(e.first);
+        points.push_back(e.last + 1);
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    std::vector<std::size_t> byFirst(m_colWidths.size());
+    for (std::size_t i = 0; i < byFirst.size(); ++i)
+        byFirst[i] = i;
+    std::stable_sort(byFirst.begin(), byFirst.end(),
+                     [this](std::size_t a, std::size_t b) { return m_colWidths[a].first < m_colWidths[b].first; });
+    std::priority_queue<std::size_t> covering; // the latest record on top; ended ones leave when they surface
+    std::size_t next = 0;
+    std::vector<Extent> runs;
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+        const int at = points[k];
+        while (next < byFirst.size() && m_colWidths[byFirst[next]].first <= at)
+            covering.push(byFirst[next++]);
+        while (!covering.empty() && m_colWidths[covering.top()].last < at)
+            covering.pop();
+        if (covering.empty())
+            continue;
+        const double width = m_colWidths[covering.top()].size;
+        const int end = points[k + 1] - 1;
+        if (!runs.empty() && runs.back().last + 1 == at && runs.back().size == width)
+            runs.back().last = end;
+        else
+            runs.push_back({at, end, width});
+    }
+    m_colWidths = std::move(runs);
+}
+
 double Sheet::colWidth(int col) const
 {
-    // Later column records win, as they do in the application that wrote them.
-    for (auto it = m_colWidths.rbegin(); it != m_colWidths.rend(); ++it) {
-        if (col >= it->first && col <= it->last)
-            return it->size;
-    }
+    const auto it = std::upper_bound(m_colWidths.begin(), m_colWidths.end(), col,
+                                     [](int v, const Extent &e) { return v < e.first; });
+    if (it != m_colWidths.begin() && col <= std::prev(it)->last)
+        return std::prev(it)->size;
     return m_defaultColWidth;
 }
 

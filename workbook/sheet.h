@@ -151,6 +151,7 @@ private:
     void setDefaultRowHeight(double height) { m_defaultRowHeight = height; }
     // Sorts what was added and builds the indexes; called once by the reader.
     void finish();
+    void resolveColWidths();
 
     const Cell *findCell(int row, int col) const;
     // The cell writeStr and writeNum place, checked; false with the book's

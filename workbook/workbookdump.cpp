@@ -9,11 +9,9 @@
 #include "celltext.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QLocale>
 
+#include <cmath>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -21,37 +19,93 @@ using namespace workbook;
 
 namespace {
 
-QJsonObject cellObject(const Book &book, const Sheet &sheet, CellConverter &converter, int r, int c)
+// JSON texts written by hand as QJsonDocument writes them: a sheet of
+// millions of cells is written in seconds, one cell at a time.
+void appendString(QByteArray *out, const QString &text)
 {
-    QJsonObject cell{{u"r"_s, r}, {u"c"_s, c}};
+    out->append('"');
+    for (const char c : text.toUtf8()) {
+        const auto u = uchar(c);
+        switch (u) {
+        case '"':
+            out->append("\\\"");
+            break;
+        case '\\':
+            out->append("\\\\");
+            break;
+        case '\b':
+            out->append("\\b");
+            break;
+        case '\f':
+            out->append("\\f");
+            break;
+        case '\n':
+            out->append("\\n");
+            break;
+        case '\r':
+            out->append("\\r");
+            break;
+        case '\t':
+            out->append("\\t");
+            break;
+        default:
+            if (u < 0x20) {
+                const char hex[] = "0123456789abcdef";
+                out->append("\\u00").append(hex[u >> 4]).append(hex[u & 15]);
+            } else {
+                out->append(c);
+            }
+        }
+    }
+    out->append('"');
+}
+
+void appendNumber(QByteArray *out, double value)
+{
+    // Whole numbers as integers, others as the shortest text that reads back.
+    if (!std::isfinite(value))
+        out->append("null");
+    else if (value == std::trunc(value) && std::fabs(value) < 9.2e18)
+        out->append(QByteArray::number(qint64(value)));
+    else
+        out->append(QByteArray::number(value, 'g', QLocale::FloatingPointShortest));
+}
+
+// One cell as an object with its keys in alphabetical order.
+void appendCell(QByteArray *out, const Book &book, const Sheet &sheet, CellConverter &converter, int r, int c)
+{
     const CellType type = sheet.cellType(r, c);
-    cell.insert(u"type"_s, int(type));
-    switch (type) {
-    case CellType::Number:
-        cell.insert(u"num"_s, sheet.readNum(r, c));
-        break;
-    case CellType::String:
-        cell.insert(u"str"_s, sheet.readStr(r, c));
-        break;
-    case CellType::Boolean:
-        cell.insert(u"bool"_s, sheet.readBool(r, c));
-        break;
-    case CellType::Error:
-        cell.insert(u"error"_s, errorText(sheet.readError(r, c)));
-        break;
-    default:
-        break;
-    }
-    if (const Format *format = sheet.cellFormat(r, c)) {
-        cell.insert(u"fmt"_s, format->numFormat());
-        const QString code = book.numFormatCode(format->numFormat());
-        if (!code.isEmpty())
-            cell.insert(u"fmtCode"_s, code);
-    }
+    const Format *format = sheet.cellFormat(r, c);
     const CellText text = converter.convert(sheet, r, c);
-    cell.insert(u"text"_s, text.text);
-    cell.insert(u"item"_s, text.itemType);
-    return cell;
+    out->append('{');
+    if (type == CellType::Boolean)
+        out->append(sheet.readBool(r, c) ? "\"bool\":true," : "\"bool\":false,");
+    out->append("\"c\":").append(QByteArray::number(c));
+    if (type == CellType::Error) {
+        out->append(",\"error\":");
+        appendString(out, errorText(sheet.readError(r, c)));
+    }
+    if (format) {
+        out->append(",\"fmt\":").append(QByteArray::number(format->numFormat()));
+        const QString code = book.numFormatCode(format->numFormat());
+        if (!code.isEmpty()) {
+            out->append(",\"fmtCode\":");
+            appendString(out, code);
+        }
+    }
+    out->append(",\"item\":").append(QByteArray::number(text.itemType));
+    if (type == CellType::Number) {
+        out->append(",\"num\":");
+        appendNumber(out, sheet.readNum(r, c));
+    }
+    out->append(",\"r\":").append(QByteArray::number(r));
+    if (type == CellType::String) {
+        out->append(",\"str\":");
+        appendString(out, sheet.readStr(r, c));
+    }
+    out->append(",\"text\":");
+    appendString(out, text.text);
+    out->append(",\"type\":").append(QByteArray::number(int(type))).append('}');
 }
 
 } // namespace
@@ -69,28 +123,44 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(book->errorMessage()));
         return 2;
     }
+    // Written as it goes, one cell at a time: a sheet of millions of cells
+    // must not be built as one document first.
     CellConverter converter(*book);
-    QJsonArray sheets;
+    const auto put = [](const QByteArray &bytes) { std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout); };
+    QByteArray out;
+    put("{\"sheets\":[");
     for (int i = 0; i < book->sheetCount(); ++i) {
         const Sheet *sheet = book->getSheet(i);
-        if (!sheet)
-            continue;
-        QJsonArray merges;
-        for (const Sheet::Merge &m : sheet->merges())
-            merges.append(QJsonArray{m.rowFirst, m.rowLast, m.colFirst, m.colLast});
-        QJsonArray cells;
+        put(i > 0 ? ",{\"cells\":[" : "{\"cells\":[");
         // The stored cells, in row order: probing every place of a sparse
         // sheet that claims a million rows would take long for nothing.
-        for (const Sheet::Cell &cell : sheet->cells())
-            cells.append(cellObject(*book, *sheet, converter, int(cell.row), int(cell.col)));
-        sheets.append(QJsonObject{{u"name"_s, sheet->name()},
-                                  {u"lastRow"_s, sheet->lastRow()},
-                                  {u"lastCol"_s, sheet->lastCol()},
-                                  {u"merges"_s, merges},
-                                  {u"cells"_s, cells}});
+        bool first = true;
+        for (const Sheet::Cell &cell : sheet->cells()) {
+            out.resize(0);
+            if (!first)
+                out.append(',');
+            first = false;
+            appendCell(&out, *book, *sheet, converter, int(cell.row), int(cell.col));
+            put(out);
+        }
+        out = "],\"lastCol\":" + QByteArray::number(sheet->lastCol()) + ",\"lastRow\":"
+              + QByteArray::number(sheet->lastRow()) + ",\"merges\":[";
+        for (const Sheet::Merge &m : sheet->merges()) {
+            if (!out.endsWith('['))
+                out.append(',');
+            out.append('[').append(QByteArray::number(m.rowFirst)).append(',').append(QByteArray::number(m.rowLast));
+            out.append(',').append(QByteArray::number(m.colFirst)).append(',').append(QByteArray::number(m.colLast));
+            out.append(']');
+        }
+        out.append("],\"name\":");
+        appendString(&out, sheet->name());
+        out.append('}');
+        put(out);
     }
-    const QByteArray json = QJsonDocument(QJsonObject{{u"sheets"_s, sheets}}).toJson(QJsonDocument::Compact);
-    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-    std::fputc('\n', stdout);
+    put("]}\n");
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("workbook-dump: writing the output failed\n", stderr);
+        return 1;
+    }
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 
+#include <QtEndian>
+
 #include <cmath>
 #include <cstring>
 
@@ -326,6 +328,8 @@ bool XlsReader::readFont(const BiffRecord &record)
     const QString name = readString(in, 1);
     if (!in.ok())
         return damaged(u"字体记录太短"_s);
+    if (m_book.fontCount() >= Book::MaxFonts)
+        return true;
     Font *font = m_book.addFontInternal();
     font->m_name = name;
     font->m_size = int(std::lround(height / 20.0));
@@ -358,6 +362,8 @@ bool XlsReader::readXf(const BiffRecord &record)
     const quint8 alignment = in.u8();
     if (!in.ok())
         return damaged(u"单元格格式记录太短"_s);
+    if (m_book.formatCount() >= Book::MaxFormats)
+        return true;
     Format *format = m_book.addFormatInternal();
     format->m_numFormat = numFormat;
     format->m_alignH = AlignH(alignment & 0x07);
@@ -521,10 +527,10 @@ std::size_t XlsReader::countCells(QByteArrayView stream, qsizetype start)
             --depth;
             break;
         case MulRk:
-            count += std::size_t(std::max<qsizetype>(0, (record.data.size() - 6) / 6));
+            count += std::size_t(std::max<qsizetype>(0, runLength(record, 6)));
             break;
         case MulBlank:
-            count += std::size_t(std::max<qsizetype>(0, (record.data.size() - 6) / 2));
+            count += std::size_t(std::max<qsizetype>(0, runLength(record, 2)));
             break;
         case LabelSst:
         case Label:
@@ -541,6 +547,22 @@ std::size_t XlsReader::countCells(QByteArrayView stream, qsizetype start)
         }
     }
     return count;
+}
+
+// The cells of a MULRK or MULBLANK record (cellSize bytes each): as many as
+// both its bytes and the column range it declares in its last two bytes
+// allow; -1 for a record too short or with an impossible range. Such records
+// are never continued: CONTINUE records after one add no cells.
+qsizetype XlsReader::runLength(const BiffRecord &record, int cellSize)
+{
+    const QByteArrayView data = record.breaks.empty() ? record.data : record.data.first(record.breaks.front());
+    if (data.size() < 6 + cellSize)
+        return -1;
+    const int first = qFromLittleEndian<quint16>(data.data() + 2);
+    const int last = qFromLittleEndian<quint16>(data.data() + data.size() - 2);
+    if (last < first || last >= Sheet::MaxCols)
+        return -1;
+    return std::min<qsizetype>((data.size() - 6) / cellSize, last - first + 1);
 }
 
 bool XlsReader::addCell(Sheet *sheet, int row, int col, int xf, int type, quint8 small, double num,
@@ -621,9 +643,9 @@ bool XlsReader::readMulRk(Sheet *sheet, const BiffRecord &record)
 {
     BiffReader in(record);
     const int row = in.u16(), first = in.u16();
-    const qsizetype count = (in.remaining() - 2) / 6;
+    const qsizetype count = runLength(record, 6);
     if (!in.ok() || count < 0)
-        return damaged(u"MULRK 记录太短"_s);
+        return damaged(u"MULRK 记录太短或列范围无效"_s);
     for (qsizetype i = 0; i < count; ++i) {
         const int xf = in.u16();
         const quint32 rk = in.u32();
@@ -706,9 +728,9 @@ bool XlsReader::readMulBlank(Sheet *sheet, const BiffRecord &record)
 {
     BiffReader in(record);
     const int row = in.u16(), first = in.u16();
-    const qsizetype count = (in.remaining() - 2) / 2;
+    const qsizetype count = runLength(record, 2);
     if (!in.ok() || count < 0)
-        return damaged(u"MULBLANK 记录太短"_s);
+        return damaged(u"MULBLANK 记录太短或列范围无效"_s);
     for (qsizetype i = 0; i < count; ++i) {
         if (!addCell(sheet, row, first + int(i), in.u16(), int(CellType::Blank), 0, 0, 0))
             return false;

@@ -69,6 +69,7 @@ private:
     bool readRow(Sheet *sheet, const BiffRecord &record);
 
     static std::size_t countCells(QByteArrayView stream, qsizetype start);
+    static qsizetype runLength(const BiffRecord &record, int cellSize);
     bool addNumber(Sheet *sheet, int row, int col, int xf, double value);
     bool addCell(Sheet *sheet, int row, int col, int xf, int type, quint8 small, double num, quint32 str);
     void finishFonts();

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +40,9 @@ public:
     bool broken() const { return m_broken; }
     bool refused() const { return m_refused; }
     void refuse() { m_refused = m_tooLarge = true; }
+    // A part that holds only a few things worth keeping gets a tag limit of its own.
+    void limitMarkup(qint64 tags) { m_maxMarkup = tags; }
+    qint64 markupLimit() const { return std::min(m_maxMarkup, m_budget->maxMarkup); }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
@@ -58,8 +62,10 @@ protected:
             return -1;
         }
         m_budget->inflated += n;
-        m_budget->markup += std::count(data, data + n, '<');
-        if (m_budget->markup > m_budget->maxMarkup) {
+        const qint64 tags = std::count(data, data + n, '<');
+        m_budget->markup += tags;
+        m_markup += tags;
+        if (m_budget->markup > m_budget->maxMarkup || m_markup > m_maxMarkup) {
             m_tooManyTags = true;
             return -1;
         }
@@ -72,6 +78,8 @@ private:
 
     std::vector<GsfInputPtr> m_chain; // the folders down to the part keep it alive
     Budget *m_budget;
+    qint64 m_markup = 0;
+    qint64 m_maxMarkup = std::numeric_limits<qint64>::max();
     bool m_tooLarge = false;
     bool m_refused = false; // for the size it claims
     bool m_tooManyTags = false;
@@ -345,7 +353,7 @@ bool XlsxReader::xmlFailed(const PartStream &stream, const QString &part)
                         .arg(part));
     if (stream.tooManyTags())
         return fail(u"工作簿的 XML 标记超过 %1 万个，远多于任何工资表，可能是恶意构造的文件，已停止读取（%2）"_s
-                        .arg(m_budget.maxMarkup / 10000)
+                        .arg(stream.markupLimit() / 10000)
                         .arg(part));
     if (stream.broken())
         return damaged(part, u"压缩数据无法解压"_s);
@@ -561,7 +569,7 @@ void XlsxReader::readNumFmt(QXmlStreamReader &xml)
     const QXmlStreamAttributes a = xml.attributes();
     bool ok = false;
     const int id = a.value("numFmtId"_L1).toInt(&ok);
-    if (ok && id >= 0)
+    if (ok && id >= 0 && (m_book.m_numFormatCodes.size() < Book::MaxNumFormatCodes || m_book.m_numFormatCodes.contains(id)))
         m_book.m_numFormatCodes.insert(id, a.value("formatCode"_L1).toString());
     xml.skipCurrentElement();
 }
@@ -569,6 +577,10 @@ void XlsxReader::readNumFmt(QXmlStreamReader &xml)
 // font: one font of the fonts list.
 void XlsxReader::readFont(QXmlStreamReader &xml)
 {
+    if (m_book.fontCount() >= Book::MaxFonts) {
+        xml.skipCurrentElement();
+        return;
+    }
     Font *font = m_book.addFontInternal();
     font->m_size = 11;
     font->m_name = u"Calibri"_s;
@@ -612,6 +624,8 @@ bool XlsxReader::readStyles(const QString &part)
     const auto stream = openPart(part);
     if (!stream)
         return true;
+    // Even a book of 65,535 formats with their fonts needs fewer tags.
+    stream->limitMarkup(qint64(1) << 21);
     QXmlStreamReader xml(stream.get());
     Step step;
     while ((step = nextElement(xml)) == Step::Element) {
@@ -627,12 +641,16 @@ bool XlsxReader::readStyles(const QString &part)
                     xml.skipCurrentElement();
             }
         } else if (isElement(xml, u"cellXfs")) {
-            while (xml.readNextStartElement()) {
+            // Nothing after the cell formats is of use, nor any format that
+            // no cell can name.
+            while (m_book.formatCount() < Book::MaxFormats && xml.readNextStartElement()) {
                 if (xml.name() == u"xf")
                     readXf(xml);
                 else
                     xml.skipCurrentElement();
             }
+            if (!xml.hasError())
+                return true;
         } else {
             xml.skipCurrentElement(); // fills, borders, style formats, differential formats
         }
@@ -764,6 +782,10 @@ bool XlsxReader::storeCell(Sheet *sheet, int row, int *col, QStringView ref, QSt
     }
     if (*col >= Sheet::MaxCols)
         return fail(u"工作簿已损坏：列数超出工作表范围"_s);
+    // A cell with neither value nor style shows nothing: it is no cell, and
+    // millions of them in a small file cost nothing.
+    if (!hasValue && style.isNull())
+        return true;
 
     Sheet::Cell cell;
     cell.row = quint32(row);
@@ -808,7 +830,12 @@ bool XlsxReader::storeCell(Sheet *sheet, int row, int *col, QStringView ref, QSt
         // An ISO 8601 date becomes the serial number Excel would store.
         QDateTime when = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
         when.setTimeSpec(Qt::UTC);
-        if (!when.isValid()) {
+        // A time alone is the fraction of a day that Excel stores for it.
+        const QTime time = when.isValid() ? QTime() : QTime::fromString(value.trimmed(), Qt::ISODateWithMs);
+        if (time.isValid()) {
+            cell.type = quint8(CellType::Number);
+            cell.num = time.msecsSinceStartOfDay() / 86400000.0;
+        } else if (!when.isValid()) {
             setString(value);
         } else {
             const QDateTime epoch(m_book.m_date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);

@@ -6,6 +6,7 @@
 #include "kelm.h"
 #include "mainmenu.h"
 #include "pushbutton.h"
+#include "singlecalcwid.h"
 #include "skinwidget.h"
 #include "testsupport.h"
 #include "titlewidget.h"
@@ -28,7 +29,7 @@ class TestShell : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { QFile::remove(u"user.ini"_s); }
+    void init() { QFile::remove(UserSettings::fileName()); }
 
     void settingsFile();
     void turnPageEmitsOnce();
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void skinPaging_data();
     void skinPaging();
     void skinChoiceIsRemembered();
+    void ruleSetIsRemembered();
     void aboutDialogDefaultSkin();
     void missingHelpIsReported();
 };
@@ -183,6 +185,15 @@ void TestShell::pushButtonStatesAndFrame()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&button, &leave);
     QCOMPARE(button.state(), PushButton::Normal);
+    QCOMPARE(button.grab().toImage().pixelColor(15, 15), QColor(Qt::red));
+
+    // Keyboard focus shows as hover; Space clicks.
+    button.show();
+    QVERIFY(QTest::qWaitForWindowActive(&button));
+    button.setFocus(Qt::TabFocusReason);
+    QCOMPARE(button.grab().toImage().pixelColor(15, 15), QColor(Qt::green));
+    QTest::keyClick(&button, Qt::Key_Space);
+    QCOMPARE(clicked.size(), 2);
 }
 
 void TestShell::skinPaging_data()
@@ -253,6 +264,30 @@ void TestShell::skinChoiceIsRemembered()
     QCOMPARE(restarted.skinPath(), u":/skin/11_big"_s);
 }
 
+void TestShell::ruleSetIsRemembered()
+{
+    {
+        KELM window;
+        window.showWidget();
+        auto *single = qobject_cast<SingleCalcWid *>(window.page(0));
+        QVERIFY(single);
+        QCOMPARE(single->ruleSet(), RuleSet::Wages2011); // a first start
+        single->setRuleSet(RuleSet::Cumulative2019);
+    }
+    QSettings raw(u"./user.ini"_s, QSettings::IniFormat);
+    QCOMPARE(raw.value(u"config/ruleSet"_s).toString(), u"3"_s);
+    {
+        KELM window;
+        window.showWidget();
+        QCOMPARE(qobject_cast<SingleCalcWid *>(window.page(0))->ruleSet(), RuleSet::Cumulative2019);
+    }
+    // A value no version wrote falls back to the 2011 rules.
+    QVERIFY(UserSettings::writeSetting(UserSettings::FileName, u"ruleSet"_s, u"9"_s));
+    KELM window;
+    window.showWidget();
+    QCOMPARE(qobject_cast<SingleCalcWid *>(window.page(0))->ruleSet(), RuleSet::Wages2011);
+}
+
 void TestShell::aboutDialogDefaultSkin()
 {
     KELM window;
@@ -288,6 +323,19 @@ void TestShell::missingHelpIsReported()
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0].toLocalFile(), QDir::currentPath() + u"/help/相关法规.pdf"_s);
     QCOMPARE(told.size(), 1);
+
+    // No program for PDF files: the user is told so and where the file is.
+    QStringList informed;
+    UserPrompt::setMessageHandler([&](QWidget *, const UserPrompt::Message &m) {
+        told << m.text;
+        informed << m.informativeText;
+        return QMessageBox::Ok;
+    });
+    UserPrompt::setUrlHandler([](const QUrl &) { return false; });
+    Q_EMIT window.mainMenu()->showLaws();
+    QCOMPARE(told.last(), u"没有可以显示 PDF 文件的程序，无法打开帮助文件“相关法规.pdf”。"_s);
+    QVERIFY2(informed.last().contains(QDir::currentPath() + u"/help/相关法规.pdf"_s),
+             qPrintable(informed.last()));
     UserPrompt::setMessageHandler({});
     UserPrompt::setUrlHandler({});
 }

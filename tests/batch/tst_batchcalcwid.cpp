@@ -14,6 +14,7 @@
 #include "userprompt.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -88,6 +89,9 @@ private Q_SLOTS:
     void workerSplit();
     void refusals();
     void runAgreesWithEngine();
+    void secondRunLeavesNothingStale();
+    void showingKeepsWindowPainting();
+    void cancelStopsEverything_data();
     void cancelStopsEverything();
     void historyRoundTrip();
     void deadZoneMarks();
@@ -208,11 +212,93 @@ void TestBatchCalcWid::runAgreesWithEngine()
     QCOMPARE(cell(result, total, resultColumn(3, FieldTax)), formatMoney(bonusTaxSum));
     QVERIFY(cell(result, total, resultColumn(2, FieldRate)).isEmpty());
     QCOMPARE(page.totalTax(), fenToYuan(taxSum));
+    QTRY_COMPARE(page.historyList()->rowCount(), 1);
+}
+
+void TestBatchCalcWid::secondRunLeavesNothingStale()
+{
+    // A wage of 4,000 is taxed at 3% under 3,500 and not at all under 4,800.
+    const QList<Row> rows{
+        {u"001"_s, u"张三"_s, u"4000"_s, u"0"_s, QString(), QString()},
+        {u"002"_s, u"李四"_s, u"4500"_s, u"0"_s, u"300"_s, QString()},
+    };
+    auto texts = [](const QTableWidget *t) {
+        QStringList all;
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c)
+                all << cell(t, r, c);
+        return all;
+    };
+    Prompts prompts;
+    BatchCalcWid twice;
+    fillInput(twice, rows);
+    twice.calc();
+    QTRY_COMPARE(twice.dataState(), int(BatchCalcWid::Calculated));
+    QCOMPARE(cell(twice.resultTable(), 2, resultColumn(2, FieldRate)), u"3%"_s);
+    twice.findChild<QRadioButton *>(u"foreignExemption"_s)->setChecked(true);
+    twice.calc();
+    QTRY_VERIFY(!twice.isCalculating());
+
+    BatchCalcWid once;
+    once.findChild<QRadioButton *>(u"foreignExemption"_s)->setChecked(true);
+    fillInput(once, rows);
+    once.calc();
+    QTRY_COMPARE(once.dataState(), int(BatchCalcWid::Calculated));
+
+    QVERIFY(cell(twice.resultTable(), 2, resultColumn(2, FieldRate)).isEmpty());
+    QVERIFY(cell(twice.resultTable(), 2, resultColumn(2, FieldQuickDeduction)).isEmpty());
+    QCOMPARE(texts(twice.resultTable()), texts(once.resultTable()));
+}
+
+void TestBatchCalcWid::showingKeepsWindowPainting()
+{
+    // Notes each text the progress label is painted with, and whether the
+    // total row was there yet.
+    struct PaintLog : QObject
+    {
+        const QTableWidget *result = nullptr;
+        QStringList texts;
+        bool paintedBeforeTotal = false;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                const QString text = static_cast<QLabel *>(watched)->text();
+                texts << text;
+                if (text == u"计算已完成，正在显示..."
+                    && cell(result, result->rowCount() - 1, 1) != u"总计")
+                    paintedBeforeTotal = true;
+            }
+            return false;
+        }
+    };
+    Prompts prompts;
+    BatchCalcWid page;
+    page.resize(1000, 600);
+    page.show();
+    fillInput(page, generatedRows(3 * BatchCalcWid::FillRowsPerStep + 1));
+    page.calc();
+    PaintLog log;
+    log.result = page.resultTable();
+    auto *label = page.progressDialog()->findChild<QLabel *>();
+    QVERIFY(label);
+    label->installEventFilter(&log);
+    QTRY_COMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+    QVERIFY2(log.paintedBeforeTotal, qPrintable(log.texts.join(u'|')));
+    QCOMPARE(cell(page.resultTable(), page.resultTable()->rowCount() - 1, 1), u"总计"_s);
+    QTRY_VERIFY(!page.isSaving());
     QCOMPARE(page.historyList()->rowCount(), 1);
+}
+
+void TestBatchCalcWid::cancelStopsEverything_data()
+{
+    QTest::addColumn<int>("waitMs");
+    QTest::newRow("right after 计算") << 0;
+    QTest::newRow("while computing") << 5;
 }
 
 void TestBatchCalcWid::cancelStopsEverything()
 {
+    QFETCH(int, waitMs);
     Prompts prompts;
     BatchCalcWid page;
     fillInput(page, generatedRows(30000));
@@ -221,7 +307,8 @@ void TestBatchCalcWid::cancelStopsEverything()
     QProgressDialog *progress = page.progressDialog();
     QVERIFY(progress && progress->isVisible());
     QCOMPARE(progress->minimumWidth(), 500);
-    QTest::qWait(5);
+    if (waitMs > 0)
+        QTest::qWait(waitMs);
     QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton); // 停止
     QVERIFY(!page.isCalculating());
     QVERIFY(!page.progressDialog());
@@ -298,38 +385,26 @@ void TestBatchCalcWid::deadZoneMarks()
         u"年终奖金落在多缴税区间 54,000.12～60,187.61 元，税后比发 54,000.11 元少 150.1 元，宜改发 54,000.11 元。"_s,
     };
     const int bonusColumn = resultColumn(3, FieldTaxable);
-    QColor marked;
-    {
-        BatchCalcWid page;
-        fillInput(page, rows);
-        page.calc();
-        QTRY_COMPARE(page.dataState(), int(BatchCalcWid::Calculated));
-        QCOMPARE(prompts.shown.size(), 1);
-        QCOMPARE(prompts.shown[0].text, u"已完成 6 笔个税计算。"_s);
-        QCOMPARE(prompts.shown[0].informativeText,
-                 u"其中 3 笔年终奖金落在多缴税区间，已在计算结果表中标出，鼠标停在单元格上可看到区间和宜发的奖金。"_s);
-        const QTableWidget *result = page.resultTable();
-        for (int i = 0; i < rows.size(); ++i) {
-            const QTableWidgetItem *bonus = result->item(2 + i, bonusColumn);
-            QCOMPARE(bonus != nullptr, !rows[i].bonus.isNull());
-            if (!bonus)
-                continue;
-            QCOMPARE(bonus->toolTip(), tips[i]);
-            QCOMPARE(bonus->data(Qt::BackgroundRole).isValid(), !tips[i].isEmpty());
-            if (!tips[i].isEmpty())
-                marked = bonus->data(Qt::BackgroundRole).value<QColor>();
-        }
-        // The other cells of the bonus group stay as they were.
-        QVERIFY(!result->item(2, resultColumn(3, FieldTax))->data(Qt::BackgroundRole).isValid());
-        QCOMPARE(result->columnCount(), 23 + 1); // the result columns and the spare one, as ever
-    }
-    // The marks are plain cell colours and tool tips, kept by the history.
     BatchCalcWid page;
-    QTRY_COMPARE(page.historyList()->rowCount(), 1);
-    page.openHistory(0, 0);
-    const QTableWidgetItem *reopened = page.resultTable()->item(2, bonusColumn);
-    QCOMPARE(reopened->toolTip(), tips[0]);
-    QCOMPARE(reopened->data(Qt::BackgroundRole).value<QColor>(), marked);
+    fillInput(page, rows);
+    page.calc();
+    QTRY_COMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown[0].text, u"已完成 6 笔个税计算。"_s);
+    QCOMPARE(prompts.shown[0].informativeText,
+             u"其中 3 笔年终奖金落在多缴税区间，已在计算结果表中标出，鼠标停在单元格上可看到区间和宜发的奖金。"_s);
+    const QTableWidget *result = page.resultTable();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QTableWidgetItem *bonus = result->item(2 + i, bonusColumn);
+        QCOMPARE(bonus != nullptr, !rows[i].bonus.isNull());
+        if (!bonus)
+            continue;
+        QCOMPARE(bonus->toolTip(), tips[i]);
+        QCOMPARE(bonus->data(Qt::BackgroundRole).isValid(), !tips[i].isEmpty());
+    }
+    // The other cells of the bonus group stay as they were.
+    QVERIFY(!result->item(2, resultColumn(3, FieldTax))->data(Qt::BackgroundRole).isValid());
+    QCOMPARE(result->columnCount(), 23 + 1); // the result columns and the spare one, as ever
 }
 
 VARO_TEST_MAIN(TestBatchCalcWid)

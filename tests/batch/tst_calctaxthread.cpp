@@ -20,6 +20,8 @@ private Q_SLOTS:
     void reportsEveryRecord_data();
     void reportsEveryRecord();
     void stopLeavesRestUntouched();
+    void abortFlagStopsBeforeNextRecord_data();
+    void abortFlagStopsBeforeNextRecord();
 };
 
 void TestCalcTaxThread::reportsEveryRecord_data()
@@ -86,6 +88,41 @@ void TestCalcTaxThread::stopLeavesRestUntouched()
     QVERIFY(done % CalcTaxThread::PortionSize == 0); // stops between portions
     QVERIFY(owned[size_t(done) - 1]->memo.size() > 0);
     QVERIFY(owned[size_t(done)]->memo.isEmpty());
+}
+
+void TestCalcTaxThread::abortFlagStopsBeforeNextRecord_data()
+{
+    QTest::addColumn<int>("raiseAfter"); // reports before the flag goes up; -1: before start()
+    QTest::newRow("raised before start") << -1;
+    QTest::newRow("raised at the first record") << 1;
+    QTest::newRow("raised inside a portion") << 7;
+}
+
+void TestCalcTaxThread::abortFlagStopsBeforeNextRecord()
+{
+    QFETCH(int, raiseAfter);
+    std::vector<std::unique_ptr<Salary>> owned;
+    std::vector<Salary *> slice;
+    for (int i = 0; i < 100; ++i) {
+        owned.push_back(std::make_unique<Salary>());
+        owned.back()->setMonthly(900000, 0, 1);
+        slice.push_back(owned.back().get());
+    }
+    std::atomic<bool> abort = raiseAfter < 0;
+    CalcTaxThread worker(350000);
+    worker.setRecords(slice);
+    worker.setAbortFlag(&abort);
+    std::atomic<int> reports = 0;
+    connect(&worker, &CalcTaxThread::taxCalculated, this, [&] {
+        if (++reports == raiseAfter)
+            abort = true;
+    }, Qt::DirectConnection);
+    worker.start();
+    QVERIFY(worker.wait(5000));
+    const int expected = std::max(raiseAfter, 0);
+    QCOMPARE(int(reports), expected);
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(owned[size_t(i)]->memo.isEmpty(), i >= expected);
 }
 
 VARO_TEST_CORE_MAIN(TestCalcTaxThread)

@@ -1,7 +1,7 @@
 // The calculation history shared by both pages: file names, the list of the
 // newest twelve, and damaged files.
 
-#include "historyfiles.h"
+#include "historytable.h"
 #include "historylist.h"
 #include "testsupport.h"
 

@@ -388,9 +388,9 @@ void TestFormulaDlg::tableWidgetAsSource()
     r = calculateCell(compileFormula(u"B"_s), grid, 0, values, u"n"_s);
     QCOMPARE(r.text, u"张三"_s);
     QCOMPARE(r.type, int(QTableWidgetItem::Type));
-    r = calculateCell(compileFormula(u"C+E"_s), grid, 0, values, u"n"_s);
-    QCOMPARE(r.text, u"C+8000"_s);
-    QCOMPARE(r.type, int(TextCell));
+    r = calculateCell(compileFormula(u"C+E"_s), grid, 0, values, u"n"_s); // C has no item: 0
+    QCOMPARE(r.text, u"8000.00"_s);
+    QCOMPARE(r.type, int(NumberCell));
     r = calculateCell(compileFormula(u"E+1"_s), grid, 5, values, u"n"_s); // no such row
     QCOMPARE(r.type, int(TextCell));
 }

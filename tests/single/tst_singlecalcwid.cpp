@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTimer>
@@ -91,6 +92,18 @@ private Q_SLOTS:
     void netToGrossFillsIn();
     void enterComputes_data();
     void enterComputes();
+    void opensReadyForTyping();
+    void tabVisitsEachPartOnce();
+    void keysActLikeClicks();
+    void focusedButtonShowsIt();
+    void wheelNeedsFocus_data();
+    void wheelNeedsFocus();
+    void clearedBoxIsZero_data();
+    void clearedBoxIsZero();
+    void refusedKeysAreExplained_data();
+    void refusedKeysAreExplained();
+    void historyShowsWholeAmounts_data();
+    void historyShowsWholeAmounts();
 };
 
 void TestSingleCalcWid::figures_data()
@@ -380,6 +393,255 @@ void TestSingleCalcWid::enterComputes()
     QCOMPARE(amount->value(), 8000.0);
     QVERIFY2(page.widget.memo().contains(u"8,000"_s), qPrintable(page.widget.memo()));
     QVERIFY(!page.widget.memo().contains(u"1,234"_s));
+}
+
+namespace {
+
+QWidget *pressKey(int key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    return QApplication::focusWidget();
+}
+
+QString focusName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+} // namespace
+
+// The first amount has the focus, and typing replaces the 0.00 there and in
+// every box reached by Tab.
+void TestSingleCalcWid::opensReadyForTyping()
+{
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    QCOMPARE(focusName(), u"grossWageBox"_s);
+    QTest::keyClicks(QApplication::focusWidget(), u"8000"_s);
+    pressKey(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), u"500"_s);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(page.row(0), (QStringList{u"7,500"_s, u"295"_s, u"7,205"_s, u"10%"_s, u"105"_s}));
+}
+
+// Tab goes through the inputs, the exemption, the buttons, each table and the
+// help links once, in reading order, and comes round again; Shift+Tab back.
+void TestSingleCalcWid::tabVisitsEachPartOnce()
+{
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    page.enter(5000, 0, 3000, 0); // rows in the result table and the history
+    page.box("grossWageBox")->setFocus();
+    QStringList forward;
+    for (int i = 0; i < 13; ++i) {
+        pressKey(Qt::Key_Tab);
+        forward << focusName();
+    }
+    // The dead-zone line is hidden here, so Tab passes it by.
+    const QStringList expected{u"insuranceBox"_s, u"bonusBox"_s, u"annuityBox"_s, u"standardExemption"_s,
+                               u"calcButton"_s, u"resultTable"_s, u"netToGrossButton"_s, u"memoButton"_s,
+                               u"historyList"_s, u"helpLinks"_s, u"helpLinks"_s, u"ruleSetChoice"_s,
+                               u"grossWageBox"_s};
+    QCOMPARE(forward, expected);
+    QStringList backward;
+    for (int i = 0; i < 4; ++i) {
+        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << focusName();
+    }
+    QCOMPARE(backward, (QStringList{u"ruleSetChoice"_s, u"helpLinks"_s, u"helpLinks"_s, u"historyList"_s}));
+}
+
+// Without a mouse: arrows choose the exemption, Enter presses the focused
+// button, follows a help link and opens a history row.
+void TestSingleCalcWid::keysActLikeClicks()
+{
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    QSignalSpy links(&page.widget, &SingleCalcWid::linkClicked);
+    page.box("annuityBox")->setFocus();
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(focusName(), u"standardExemption"_s);
+    pressKey(Qt::Key_Right);
+    QVERIFY(page.radio("foreignExemption")->isChecked());
+    QCOMPARE(focusName(), u"foreignExemption"_s);
+    page.box("grossWageBox")->setValue(8000);
+
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(focusName(), u"calcButton"_s);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(page.row(0), (QStringList{u"8,000"_s, u"215"_s, u"7,785"_s, u"10%"_s, u"105"_s}));
+
+    page.enter(100, 0, 0, 0, false); // a second row, so that the first is a choice
+    page.history()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(page.history()->currentRow(), 0);
+    QVERIFY(page.history()->item(0, 2)->isSelected());
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(page.box("grossWageBox")->value(), 8000.0);
+    QVERIFY(page.radio("foreignExemption")->isChecked());
+
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(focusName(), u"helpLinks"_s);
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Tab);
+    pressKey(Qt::Key_Enter);
+    QCOMPARE(links.size(), 2);
+    QVERIFY(links[0][0].toString().endsWith(u"/help/使用帮助.pdf"_s));
+    QVERIFY(links[1][0].toString().endsWith(u"/help/相关法规.pdf"_s));
+
+    page.widget.findChild<QPushButton *>(u"memoButton"_s)->setFocus();
+    bool memoShown = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        memoShown = dialog && dialog->windowTitle() == u"个税计算过程"_s;
+        if (dialog)
+            dialog->reject();
+    });
+    pressKey(Qt::Key_Return);
+    QVERIFY(memoShown);
+}
+
+// A focused button looks different from the same button without focus.
+void TestSingleCalcWid::focusedButtonShowsIt()
+{
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    for (const QString &name : {u"calcButton"_s, u"memoButton"_s}) {
+        auto *button = page.widget.findChild<QPushButton *>(name);
+        page.box("grossWageBox")->setFocus();
+        const QImage plain = button->grab().toImage();
+        button->setFocus(Qt::TabFocusReason);
+        QVERIFY(button->hasFocus());
+        QVERIFY2(button->grab().toImage() != plain, qPrintable(name));
+    }
+}
+
+void TestSingleCalcWid::wheelNeedsFocus_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<double>("after");
+    QTest::newRow("unfocused 7000") << 7000.0 << false << 7000.0;
+    QTest::newRow("unfocused 0") << 0.0 << false << 0.0;
+    QTest::newRow("focused 7000") << 7000.0 << true << 7003.0;
+}
+
+// Three wheel steps over the gross wage box change it only while it is the
+// box being typed in, and never take the focus.
+void TestSingleCalcWid::wheelNeedsFocus()
+{
+    QFETCH(double, start);
+    QFETCH(bool, focused);
+    QFETCH(double, after);
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    QDoubleSpinBox *box = page.box("grossWageBox");
+    box->setValue(start);
+    (focused ? box : page.box("bonusBox"))->setFocus();
+    const QPointF centre = QRectF(box->rect()).center();
+    for (int step = 0; step < 3; ++step) {
+        QWheelEvent wheel(centre, box->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+    }
+    QCOMPARE(box->value(), after);
+    QCOMPARE(box->hasFocus(), focused);
+}
+
+void TestSingleCalcWid::clearedBoxIsZero_data()
+{
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("计算") << false;
+    QTest::newRow("Enter") << true;
+}
+
+// An amount deleted from its box is 0 when computing, not the old amount.
+void TestSingleCalcWid::clearedBoxIsZero()
+{
+    QFETCH(bool, byEnter);
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    page.enter(8000, 0, 3000, 0);
+    QDoubleSpinBox *bonus = page.box("bonusBox");
+    bonus->setFocus(Qt::TabFocusReason);
+    pressKey(Qt::Key_Delete);
+    QCOMPARE(bonus->text(), QString());
+    if (byEnter)
+        pressKey(Qt::Key_Return);
+    else
+        page.press("calcButton");
+    QCOMPARE(bonus->value(), 0.0);
+    QCOMPARE(page.row(1), QStringList(5));
+    QCOMPARE(page.row(3).first(), u"8,000"_s);
+    QCOMPARE(page.history()->item(0, 2)->text(), u"0"_s);
+}
+
+void TestSingleCalcWid::refusedKeysAreExplained_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("hint"); // empty: none
+
+    QTest::newRow("minus sign") << u"-"_s << u"0.00"_s << u"金额不能为负数。"_s;
+    QTest::newRow("minus after digits") << u"12-"_s << u"12"_s << u"金额不能为负数。"_s;
+    QTest::newRow("tenth digit") << u"1234567890"_s << u"123456789"_s
+                                 << u"金额最多 9 位整数，不能超过 999,999,999.99 元。"_s;
+    QTest::newRow("third decimal") << u"12.345"_s << u"12.34"_s << u"金额最多两位小数（精确到分）。"_s;
+    QTest::newRow("letter") << u"12a"_s << u"12"_s << u"金额只能由数字和一个小数点组成。"_s;
+    QTest::newRow("second point") << u"1.2."_s << u"1.2"_s << u"金额只能由数字和一个小数点组成。"_s;
+    QTest::newRow("largest amount") << u"999999999.99"_s << u"999999999.99"_s << QString();
+}
+
+// A keystroke the box refuses leaves the amount as it was and says why.
+void TestSingleCalcWid::refusedKeysAreExplained()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, hint);
+    Page page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    QDoubleSpinBox *box = page.box("annuityBox");
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->text(), shown);
+    auto *label = box->findChild<QLabel *>(u"inputHint"_s);
+    QVERIFY(label);
+    QCOMPARE(label->isVisible(), !hint.isEmpty());
+    if (!hint.isEmpty()) {
+        QCOMPARE(label->text(), hint);
+        QVERIFY(label->geometry().top() >= box->mapToGlobal(QPoint(0, box->height())).y());
+        QTest::keyClick(box, Qt::Key_5); // still there after a key the box takes
+        QVERIFY(label->isVisible());
+        pressKey(Qt::Key_Tab); // gone when the box is left
+        QVERIFY(!label->isVisible());
+    }
+}
+
+void TestSingleCalcWid::historyShowsWholeAmounts_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("largest") << 999999999.99 << u"999,999,999.99"_s;
+    QTest::newRow("millions") << 12345678.9 << u"12,345,678.9"_s;
+    QTest::newRow("small") << 5000.0 << u"5,000"_s;
+}
+
+// Each amount in the history list can be read whole: it fits its column, or
+// its tool tip gives it.
+void TestSingleCalcWid::historyShowsWholeAmounts()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    Page page;
+    page.enter(amount, 0, amount, 0);
+    HistoryList *list = page.history();
+    for (int column : {1, 2}) {
+        const QTableWidgetItem *cell = list->item(0, column);
+        QCOMPARE(cell->text(), text);
+        const int room = list->visualItemRect(cell).width() - 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        const bool fits = QFontMetrics(list->font()).horizontalAdvance(text) <= room;
+        QVERIFY2(fits || cell->toolTip() == text, qPrintable(u"column %1 cuts %2"_s.arg(column).arg(text)));
+    }
 }
 
 VARO_TEST_MAIN(TestSingleCalcWid)

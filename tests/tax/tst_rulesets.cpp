@@ -3,6 +3,7 @@
 // form, and their memos.
 
 #include "additionaldeductions.h"
+#include "amountsearch.h"
 #include "ruleset.h"
 #include "salary.h"
 #include "taxcalculator.h"
@@ -78,6 +79,10 @@ private Q_SLOTS:
     void annuityNotTaxed();
     void deductionForm_data();
     void deductionForm();
+    void bonusDeadZones_data();
+    void bonusDeadZones();
+    void netToGrossRoundTrip_data();
+    void netToGrossRoundTrip();
     void memoTransition();
     void memoCumulative();
     void memoCumulativeBonus();
@@ -443,6 +448,80 @@ void TestRuleSets::deductionForm()
     QFETCH(AdditionalDeductions, form);
     QFETCH(qint64, total);
     QCOMPARE(form.monthlyTotal(), total);
+}
+
+void TestRuleSets::bonusDeadZones_data()
+{
+    QTest::addColumn<RuleSet>("rules");
+    QTest::addColumn<qint64>("monthly"); // taxable monthly amount beside the bonus
+    QTest::addColumn<QList<DeadZone>>("firstZones");
+
+    // By the exact twelfth: the zone starts one fen above the edge and runs
+    // to the last bonus that still leaves less than the edge itself.
+    const QList<DeadZone> zones{{3600001, 3856666, 3600000, 3492000}, {14400001, 16049999, 14400000, 12981000}};
+    QTest::newRow("from 2019") << RuleSet::Cumulative2019 << qint64(3000000) << zones;
+    QTest::newRow("from 2019, no wage") << RuleSet::Cumulative2019 << qint64(0) << zones;
+    QTest::newRow("late 2018") << RuleSet::Transition2018 << qint64(500000) << zones;
+    // A wage 1,000 short of the deduction moves the zones up by 1,000.
+    QTest::newRow("late 2018, wage 4000")
+        << RuleSet::Transition2018 << qint64(400000)
+        << QList<DeadZone>{{3700001, 3956666, 3700000, 3592000}, {14500001, 16149999, 14500000, 13081000}};
+}
+
+void TestRuleSets::bonusDeadZones()
+{
+    QFETCH(RuleSet, rules);
+    QFETCH(qint64, monthly);
+    QFETCH(QList<DeadZone>, firstZones);
+
+    const TaxCalculator calc(rules, false);
+    const AmountSearch search(bonusForward(calc, monthly), 20000000);
+    const QList<DeadZone> zones = search.deadZones();
+    QVERIFY(zones.size() >= firstZones.size());
+    QCOMPARE(zones.mid(0, firstZones.size()), firstZones);
+    // Brute force over the engine around the first edge.
+    const ItemForward forward = bonusForward(calc, monthly);
+    const DeadZone &z = firstZones[0];
+    for (qint64 b = z.first - 3; b <= z.last + 3; ++b) {
+        const bool lower = forward(b).afterTax < z.bestAfterTax;
+        QCOMPARE(z.contains(b), lower && b > z.bestAmount);
+    }
+}
+
+void TestRuleSets::netToGrossRoundTrip_data()
+{
+    QTest::addColumn<RuleSet>("rules");
+    QTest::addColumn<qint64>("wageAfterTax");
+    QTest::addColumn<qint64>("bonusAfterTax");
+    QTest::newRow("late 2018") << RuleSet::Transition2018 << qint64(2000000) << qint64(3492000);
+    QTest::newRow("late 2018, low") << RuleSet::Transition2018 << qint64(300000) << qint64(100000);
+    // The wage as the year's first month, with nothing withheld before it.
+    QTest::newRow("from 2019") << RuleSet::Cumulative2019 << qint64(2500000) << qint64(3492001);
+    QTest::newRow("from 2019, zero") << RuleSet::Cumulative2019 << qint64(0) << qint64(0);
+}
+
+void TestRuleSets::netToGrossRoundTrip()
+{
+    QFETCH(RuleSet, rules);
+    QFETCH(qint64, wageAfterTax);
+    QFETCH(qint64, bonusAfterTax);
+
+    const TaxCalculator calc(rules, false);
+    const qint64 insurance = 100000;
+    const NetToGross found = netToGross(calc, wageAfterTax, insurance, bonusAfterTax, 50000000);
+    QVERIFY(found.grossWage && found.bonus);
+    auto forward = [&](qint64 gross, qint64 bonus) {
+        Salary s = cumulativeSalary({gross, insurance}, 1, bonus);
+        calc.compute(s);
+        return std::pair{s.monthly ? s.monthly->afterTax : 0, s.bonus ? s.bonus->afterTax : 0};
+    };
+    const auto [wageNet, bonusNet] = forward(*found.grossWage, *found.bonus);
+    QVERIFY(wageNet >= wageAfterTax);
+    QVERIFY(bonusNet >= bonusAfterTax);
+    if (*found.grossWage > 0)
+        QVERIFY(forward(*found.grossWage - 1, *found.bonus).first < wageAfterTax);
+    if (*found.bonus > 0)
+        QVERIFY(forward(*found.grossWage, *found.bonus - 1).second < bonusAfterTax);
 }
 
 void TestRuleSets::memoTransition()

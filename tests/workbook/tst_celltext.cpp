@@ -64,6 +64,7 @@ private Q_SLOTS:
     void numberFormatsOfWorkbooks_data();
     void numberFormatsOfWorkbooks();
     void chineseBuiltinDateIds();
+    void isoDateCells();
     void alignmentAndFontOfCells();
     void nonNumberCells();
 };
@@ -134,6 +135,19 @@ void TestCellText::formatCodes_data()
     QTest::newRow("scientific as is") << u"0.00E+00"_s << 12345.678 << u"12345.678"_s << 1001;
     QTest::newRow("fraction as is") << u"# ?/?"_s << 1.5 << u"1.5"_s << 1001;
     QTest::newRow("text") << u"@"_s << 42.0 << u"42"_s << 1001;
+    // General with a locale, a colour or a unit is General: its letters are no date.
+    QTest::newRow("chinese numerals") << u"[DBNum1][$-804]General"_s << 12323.0 << u"12323"_s << 1001;
+    QTest::newRow("chinese capital numerals") << u"[DBNum2][$-804]General"_s << 12323.0 << u"12323"_s << 1001;
+    QTest::newRow("general with locale") << u"[$-804]General"_s << 12323.5 << u"12323.5"_s << 1001;
+    QTest::newRow("general in red") << u"[Red]General"_s << 12323.0 << u"12323"_s << 1001;
+    QTest::newRow("general with unit") << u"General\"元\""_s << 12323.0 << u"12323"_s << 1001;
+    QTest::newRow("general with prefix") << u"\"Total: \"General"_s << 12323.0 << u"12323"_s << 1001;
+    // Elapsed times count whole days into their first unit.
+    QTest::newRow("elapsed padded hours") << u"[hh]:mm:ss"_s << 918610.0 / 86400 << u"255:10:10"_s << 1005;
+    QTest::newRow("elapsed hours over a day") << u"[h]:mm:ss"_s << 1.5 << u"36:00:00"_s << 1005;
+    QTest::newRow("elapsed hours and minutes") << u"[h]:mm"_s << 1.5 + 45.0 / 86400 << u"36:01"_s << 1005;
+    QTest::newRow("elapsed minutes") << u"[mm]:ss"_s << 1.0 + 5.0 / 86400 << u"1440:05"_s << 1005;
+    QTest::newRow("elapsed padded short") << u"[hh]:mm"_s << 0.125 << u"03:00"_s << 1005;
 }
 
 void TestCellText::formatCodes()
@@ -145,25 +159,7 @@ void TestCellText::formatCodes()
     const NumberDisplay display = classifyFormatCode(code);
     QCOMPARE(display.itemType(), item);
     Book book(Book::Kind::Xlsx);
-    // The same code under a workbook's own id gives the same text.
-    QString shown;
-    switch (display.kind) {
-    case NumberDisplay::Kind::General:
-        shown = generalNumberText(value);
-        break;
-    case NumberDisplay::Kind::Fixed:
-        shown = fixedNumberText(value, display.decimals, display.grouped);
-        break;
-    case NumberDisplay::Kind::Rounded:
-        shown = roundedNumberText(value, display.grouped);
-        break;
-    default: {
-        int y, mo, d, h, mi, s, ms;
-        QVERIFY(book.dateUnpack(value, &y, &mo, &d, &h, &mi, &s, &ms));
-        shown = dateTimeText(display.pattern, y, mo, d, h, mi, s, ms);
-    }
-    }
-    QCOMPARE(shown, text);
+    QCOMPARE(CellConverter(book).numberText(value, display).text, text);
 }
 
 void TestCellText::dateUnpack_data()
@@ -243,6 +239,20 @@ void TestCellText::chineseBuiltinDateIds()
                         u"54 9/1 1004"_s, u"55 6:00 PM 1005"_s, u"56 6:00:00 PM 1005"_s,
                         u"57 2011-9 1004"_s, u"58 9/1 1004"_s,
                     }));
+}
+
+void TestCellText::isoDateCells()
+{
+    // openpyxl's ISO texts (t="d"): a date and time, a time alone, a date.
+    const auto book = loaded(u"iso_dates.xlsx"_s);
+    const Sheet &sheet = *book->getSheet(0);
+    QStringList texts;
+    for (int r = 0; r <= sheet.lastRow(); ++r) {
+        const CellText cell = convertCell(*book, sheet, r, 0);
+        texts << cell.text + u' ' + QString::number(cell.itemType);
+    }
+    QCOMPARE(texts, (QStringList{u"2011-09-01 12:30:00 1003"_s, u"23:44:52 1005"_s, u"2011-09-01 1004"_s}));
+    QCOMPARE(sheet.readNum(1, 0), (((23 * 60 + 44) * 60 + 51) * 1000 + 894) / 86400000.0);
 }
 
 void TestCellText::alignmentAndFontOfCells()

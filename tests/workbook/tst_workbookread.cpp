@@ -86,6 +86,7 @@ class TestWorkbookRead : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void everyCellTypeOfXls_data();
     void everyCellTypeOfXls();
     void layoutSheetsMergesAndSizes_data();
     void layoutSheetsMergesAndSizes();
@@ -100,15 +101,27 @@ private Q_SLOTS:
     void sparseSheetCostsWhatItHolds();
     void refusedFilesSayWhy_data();
     void refusedFilesSayWhy();
-    void zipBombStopsAtTheInflateLimit();
+    void budgetsStopHostileFiles_data();
+    void budgetsStopHostileFiles();
+    void formatsAndFontsBeyondWhatCellsCanName();
+    void bareCellsAndOverlappingColumns();
     void missingFileFails();
     void fastRowsMatchXmlReader_data();
     void fastRowsMatchXmlReader();
 };
 
+void TestWorkbookRead::everyCellTypeOfXls_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xlwt") << u"cell_types.xls"_s;
+    // CONTINUE records after the MULBLANK: its last-column field bounds the run.
+    QTest::newRow("swollen MULBLANK") << u"swollen_mulblank.xls"_s;
+}
+
 void TestWorkbookRead::everyCellTypeOfXls()
 {
-    const auto book = loaded(u"cell_types.xls"_s);
+    QFETCH(QString, file);
+    const auto book = loaded(file);
     QCOMPARE(book->sheetCount(), 1);
     const Sheet &sheet = *book->getSheet(0);
     QCOMPARE(sheet.name(), u"类型"_s);
@@ -308,13 +321,56 @@ void TestWorkbookRead::refusedFilesSayWhy()
     QCOMPARE(book->sheetCount(), 0); // nothing half-read is left behind
 }
 
-void TestWorkbookRead::zipBombStopsAtTheInflateLimit()
+void TestWorkbookRead::budgetsStopHostileFiles_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("maxInflated");
+    QTest::addColumn<qint64>("maxMarkup");
+    QTest::addColumn<QString>("message");
     // 8 MB of blanks in a 14 kB file, against a limit lowered to 1 MB.
-    auto book = createBook(fixture("zip_bomb.xlsx"));
-    book->setMaxInflatedSize(1 << 20);
-    QVERIFY(!book->load(fixture("zip_bomb.xlsx")));
-    QVERIFY2(book->errorMessage().contains(u"压缩炸弹"_s), qPrintable(book->errorMessage()));
+    QTest::newRow("inflated bytes") << u"zip_bomb.xlsx"_s << qint64(1 << 20) << (qint64(1) << 25) << u"压缩炸弹"_s;
+    // 1,500 shared strings and cells, against a limit lowered to 1,000 tags.
+    QTest::newRow("tags") << u"long_sst_lo.xlsx"_s << (qint64(1) << 30) << qint64(1000) << u"XML 标记超过"_s;
+}
+
+void TestWorkbookRead::budgetsStopHostileFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, maxInflated);
+    QFETCH(qint64, maxMarkup);
+    QFETCH(QString, message);
+    auto book = createBook(fixture(file.toUtf8().constData()));
+    book->setMaxInflatedSize(maxInflated);
+    book->setMaxMarkup(maxMarkup);
+    QVERIFY(!book->load(fixture(file.toUtf8().constData())));
+    QVERIFY2(book->errorMessage().contains(message), qPrintable(book->errorMessage()));
+}
+
+void TestWorkbookRead::formatsAndFontsBeyondWhatCellsCanName()
+{
+    // 70,000 formats and fonts in a 2 kB file: what no cell can name is not kept.
+    const auto book = loaded(u"many_formats.xlsx"_s);
+    QCOMPARE(book->formatCount(), Book::MaxFormats);
+    QCOMPARE(book->fontCount(), Book::MaxFonts);
+    const Sheet &sheet = *book->getSheet(0);
+    QVERIFY(sheet.cellFormat(0, 0));
+    QVERIFY(!sheet.cellFormat(0, 1));
+    QCOMPARE(grid(sheet), (QStringList{u"A1 n:1"_s, u"B1 n:2"_s}));
+}
+
+void TestWorkbookRead::bareCellsAndOverlappingColumns()
+{
+    const auto book = loaded(u"bare_cells.xlsx"_s);
+    const Sheet &sheet = *book->getSheet(0);
+    // <c/> holds nothing and is no cell, though it takes its place in the row.
+    QCOMPARE(grid(sheet), (QStringList{u"B1 n:1"_s, u"A2 blank"_s}));
+    QCOMPARE(sheet.lastCol(), 1);
+    // Columns 1-10 are 5 wide, then 3-4 are 7, then 4-20 are 9: the later record wins.
+    QList<double> widths;
+    for (int col : {0, 1, 2, 3, 9, 19})
+        widths << sheet.colWidth(col);
+    QCOMPARE(widths, (QList<double>{5, 5, 7, 9, 9, 9}));
+    QCOMPARE(sheet.colWidth(20), 8.43); // the default
 }
 
 void TestWorkbookRead::missingFileFails()

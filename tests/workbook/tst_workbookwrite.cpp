@@ -4,6 +4,7 @@
 
 #include "book.h"
 #include "celltext.h"
+#include "peerreaders.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -26,10 +27,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace workbook;
+using peerreaders::peerRead;
 
 namespace {
-
-const QString Python = u"/usr/bin/python3"_s;
 
 enum class Style { Title, Header, Left, Centre, Right, Total, None };
 
@@ -144,17 +144,6 @@ struct ResultBook
     }
 };
 
-QJsonObject peerRead(const QString &path)
-{
-    QProcess process;
-    process.start(Python, {QFINDTESTDATA("peer_read.py"), path});
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        qWarning("%s", process.readAllStandardError().constData());
-        return {};
-    }
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-}
-
 QString cellKey(int r, int c)
 {
     return u"%1,%2"_s.arg(r).arg(c);
@@ -189,42 +178,6 @@ bool writeOldFile(const QString &path)
 QStringList folderEntries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// CSV as LibreOffice writes it: fields separated by commas, quoted when
-// they hold a comma, quote or line break.
-std::vector<QStringList> parseCsv(const QString &text)
-{
-    std::vector<QStringList> rows(1);
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (quoted) {
-            if (ch == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
-                field += u'"', ++i;
-            else if (ch == u'"')
-                quoted = false;
-            else
-                field += ch;
-        } else if (ch == u'"') {
-            quoted = true;
-        } else if (ch == u',') {
-            rows.back() << field;
-            field.clear();
-        } else if (ch == u'\n') {
-            rows.back() << field;
-            field.clear();
-            rows.emplace_back();
-        } else if (ch != u'\r') {
-            field += ch;
-        }
-    }
-    if (!field.isEmpty() || !rows.back().isEmpty())
-        rows.back() << field;
-    else
-        rows.pop_back();
-    return rows;
 }
 
 } // namespace
@@ -265,12 +218,8 @@ void TestWorkbookWrite::initTestCase()
     QVERIFY(m_dir.isValid());
     // The readers are part of the set-up; a missing one is a failure, not a
     // reason to check less.
-    QProcess probe;
-    probe.start(Python, {u"-c"_s, u"import xlrd, openpyxl"_s});
-    QVERIFY2(probe.waitForFinished(60000) && probe.exitCode() == 0,
-             "python3-xlrd and python3-openpyxl are needed (tools/setup-debian.sh)");
-    QVERIFY2(!QStandardPaths::findExecutable(u"soffice"_s).isEmpty(),
-             "LibreOffice is needed: libreoffice-calc-nogui (tools/setup-debian.sh)");
+    const QString missing = peerreaders::missingReaders();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
 QString TestWorkbookWrite::writeResultBook(const QString &name, ResultBook *expected)
@@ -405,26 +354,7 @@ void TestWorkbookWrite::ourReaderReadsItBack()
 
 std::map<QString, std::vector<QStringList>> TestWorkbookWrite::libreOfficeCsv(const QStringList &files)
 {
-    // One LibreOffice run for all files: it is slow to start.
-    const QString out = m_dir.filePath(u"csv"_s);
-    QProcess soffice;
-    soffice.start(u"soffice"_s, QStringList{u"-env:UserInstallation=file://"_s + m_dir.filePath(u"lo-profile"_s),
-                                            u"--headless"_s, u"--convert-to"_s,
-                                            u"csv:Text - txt - csv (StarCalc):44,34,76"_s, u"--outdir"_s, out}
-                                    + files);
-    std::map<QString, std::vector<QStringList>> result;
-    if (!soffice.waitForFinished(180000))
-        return result;
-    for (const QString &file : files) {
-        const QString base = QFileInfo(file).completeBaseName();
-        QFile csv(QDir(out).filePath(base + u".csv"_s));
-        if (!csv.open(QIODevice::ReadOnly)) {
-            qWarning("%s", soffice.readAllStandardError().constData());
-            continue;
-        }
-        result[base] = parseCsv(QString::fromUtf8(csv.readAll()));
-    }
-    return result;
+    return peerreaders::libreOfficeCsv(files, m_dir.path());
 }
 
 void TestWorkbookWrite::libreOfficeSeesTheTexts()

@@ -2,6 +2,7 @@
 
 #include "art.h"
 #include "images.h"
+#include "version.h"
 
 #include <QDir>
 #include <QFont>
@@ -56,7 +57,7 @@ void mockTitleBar(QPainter &p, const QPoint &origin, int skin, const QHash<QStri
     p.drawLine(W - 1, 100, W - 1, shown);
     p.setPen(Qt::white);
     p.setFont(uiFont(12));
-    p.drawText(QRect(15, 0, 400, 26), Qt::AlignVCenter | Qt::AlignLeft, u"Varo个人所得税计算器 2.1.2"_s);
+    p.drawText(QRect(15, 0, 400, 26), Qt::AlignVCenter | Qt::AlignLeft, u"Varo个人所得税计算器 "_s + QStringLiteral(VARO_VERSION));
     const QStringList sys = {u"sysButton/skin_button"_s, u"sysButton/main_menu"_s, u"sysButton/min_button"_s,
                              u"sysButton/max_button"_s, u"sysButton/close_button"_s};
     int x = W - 5 - 32 * 5;

@@ -3,6 +3,8 @@
 //   imagegen OUTDIR FILE...   write the named files (e.g. skin/19_big.jpg, img/kelm.ico);
 //                             every file it knows must be asked for, and only those
 //   imagegen --sheet OUTDIR   write contact sheets (PNG) to look the images over
+//   imagegen --icons OUTDIR   write the desktop icon in the usual sizes as a
+//                             hicolor theme tree (OUTDIR/48x48/apps/varo.png ...)
 
 #include "contactsheet.h"
 #include "images.h"
@@ -66,6 +68,17 @@ int writeAll(const QString &outDir, const QStringList &requested)
     return 0;
 }
 
+// The sizes desktops look for in the hicolor theme.
+bool writeDesktopIcons(const QString &outDir)
+{
+    for (int s : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString dir = u"%1/%2x%2/apps"_s.arg(outDir).arg(s);
+        if (!QDir().mkpath(dir) || !save(paintMark(s), dir + u"/varo.png"_s))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -76,8 +89,10 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == u"--sheet"_s)
         return writeContactSheets(args[1]) ? 0 : fail(u"cannot write the contact sheets"_s);
+    if (args.size() == 2 && args[0] == u"--icons"_s)
+        return writeDesktopIcons(args[1]) ? 0 : fail(u"cannot write the desktop icons"_s);
     if (args.size() < 2 || args[0].startsWith(u'-'))
-        return fail(u"usage: imagegen OUTDIR FILE... | imagegen --sheet OUTDIR"_s);
+        return fail(u"usage: imagegen OUTDIR FILE... | imagegen --sheet OUTDIR | imagegen --icons OUTDIR"_s);
     const QString outDir = args.takeFirst();
     return writeAll(outDir, args);
 }

@@ -7,7 +7,9 @@
 #include "singlecalcwid.h"
 #include "displaymemodlg.h"
 #include "nettogrossdlg.h"
+#include "datasourcepage.h"
 #include "formuladlg.h"
+#include "importwizard.h"
 #include "kelm.h"
 #include "ktablewidget.h"
 #include "mainmenu.h"
@@ -17,8 +19,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -181,6 +185,29 @@ int main(int argc, char **argv)
             painter.drawPixmap(QPoint(std::min(tipAt.x(), shot.width() - tip.width() - 4), tipAt.y()), tip.grab());
             painter.end();
             save(shot, u"batch-deadzone.png"_s);
+        }
+    }
+
+    {
+        // The import wizard's pages on the standard example with its set, as
+        // a new user meets them.
+        QDir(sandbox.path()).mkpath(u"examples"_s);
+        const QString example = u"examples/标准工资表.xlsx"_s;
+        QFile::copy(QStringLiteral(EXAMPLES_DIR) + u"/标准工资表.xlsx"_s, example);
+        ImportWizard wizard(batch->inputTable(), 0, batch);
+        wizard.resize(800, 600);
+        wizard.show();
+        settle();
+        auto *source = static_cast<DataSourcePage *>(wizard.page(ImportWizard::SourcePage));
+        source->fileEdit()->setText(example);
+        source->setBox()->setCurrentIndex(1);
+        settle();
+        save(wizard.grab(), u"import-source.png"_s);
+        const char16_t *pages[] = {u"import-range.png", u"import-mapping.png", u"import-check.png", u"import-ready.png"};
+        for (const char16_t *name : pages) {
+            wizard.next();
+            settle(100);
+            save(wizard.grab(), QString::fromUtf16(name));
         }
     }
 
