@@ -1,5 +1,6 @@
 #include "aboutusdialog.h"
 #include "dialogframe.h"
+#include "rulesnote.h"
 #include "usersettings.h"
 #include "version.h"
 
@@ -52,6 +53,13 @@ AboutUsDialog::AboutUsDialog(QWidget *parent)
     body->addSpacing(20);
     body->addLayout(info, 1);
 
+    // Which rules the figures follow, in the product's own words about itself.
+    auto *rules = new QLabel(appliedRulesNote(), this);
+    rules->setObjectName(u"rulesLabel"_s);
+    rules->setWordWrap(true);
+    rules->setStyleSheet(u"color:gray;"_s);
+    rules->setContentsMargins(40, 0, 30, 10);
+
     auto *ok = new QPushButton(u"确定"_s, this);
     ok->setFixedSize(75, 25);
     ok->setStyleSheet(u"QPushButton{border:1px solid lightgray; background:rgb(230,230,230);}"
@@ -69,6 +77,7 @@ AboutUsDialog::AboutUsDialog(QWidget *parent)
     layout->addLayout(titleRow);
     layout->addSpacing(10);
     layout->addLayout(body, 1);
+    layout->addWidget(rules);
     layout->addLayout(bottom);
 }
 

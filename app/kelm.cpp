@@ -91,10 +91,10 @@ void KELM::actFunction(int index)
             connect(single, &SingleCalcWid::linkClicked, this, &KELM::openLink);
             // The rule set of the last session; the 2011 rules on a first start.
             QString stored;
-            UserSettings::readSetting(UserSettings::FileName, u"ruleSet"_s, stored);
+            UserSettings::readSetting(UserSettings::fileName(), u"ruleSet"_s, stored);
             single->setRuleSet(ruleSetFromNumber(stored.toLongLong()).value_or(RuleSet::Wages2011));
             connect(single, &SingleCalcWid::ruleSetChanged, this, [](RuleSet rules) {
-                UserSettings::writeSetting(UserSettings::FileName, u"ruleSet"_s, QString::number(qint32(rules)));
+                UserSettings::writeSetting(UserSettings::fileName(), u"ruleSet"_s, QString::number(qint32(rules)));
             });
             m_pages[0] = single;
         } else {

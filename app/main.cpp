@@ -53,6 +53,7 @@ int main(int argc, char *argv[])
 
     ImportWizard::install();
     ExportWizard::install();
+    ExportWizard::setSettingsPath(AppPaths::settingsFile(u"exportset.ini"_s));
 
     KELM window;
     window.showWidget();

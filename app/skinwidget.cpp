@@ -32,8 +32,8 @@ const QStringList &SkinWidget::skinTitles()
 {
     static const QStringList titles{
         u"绽放生命"_s, u"蓝色海洋"_s, u"红色心情"_s, u"可爱女孩"_s, u"清澈水珠"_s, u"盛开花朵"_s,
-        u"一缕阳光"_s, u"神秘夜空"_s, u"360安仔"_s, u"美丽石头"_s, u"黄色力量"_s, u"魔幻世界"_s,
-        u"热情活力"_s, u"梦幻天空"_s, u"愤怒的小鸟"_s, u"优雅爵士"_s, u"卡通"_s, u"清凉夏日"_s,
+        u"一缕阳光"_s, u"神秘夜空"_s, u"安全卫士"_s, u"美丽石头"_s, u"黄色力量"_s, u"魔幻世界"_s,
+        u"热情活力"_s, u"梦幻天空"_s, u"飞翔小鸟"_s, u"优雅爵士"_s, u"卡通"_s, u"清凉夏日"_s,
         u"蓝色经典"_s, u"木纹"_s, u"粉色心情"_s, u"穿越时空"_s, u"欢度国庆"_s,
     };
     return titles;

@@ -6,8 +6,10 @@
 #include "pageparts.h"
 #include "userprompt.h"
 
+#include "money.h"
 #include "taxrate.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -251,6 +253,7 @@ void BatchCalcWid::import()
                            u"可以从右侧“计算历史”中打开以前的计算。"_s);
         return;
     }
+    clearIssueMarks();
     importAction()(this);
     m_tabs->setCurrentWidget(m_input);
     inputChanged();
@@ -310,30 +313,35 @@ void BatchCalcWid::calc()
     m_progress->setLabelText(u"正在计算..."_s);
 
     // The run takes a copy of every input cell, so that it can compute and
-    // store the payroll without coming back to the widgets.
+    // store the payroll without coming back to the widgets. Marks of an
+    // earlier run are not the payroll's: they go first.
+    clearIssueMarks();
     m_run = std::make_unique<BatchRun>(m_exemption->exemption());
     const int dataRows = inputRows - HeaderRows;
     const int columns = std::min(m_run->inputColumnCount(), m_input->columnCount() - 1);
     QStringList cells(m_run->inputColumnCount());
+    struct Look { int column; QVariant alignment; QString toolTip; };
+    std::vector<Look> looks;
     for (int i = 0; i < dataRows; ++i) {
         const int row = i + HeaderRows;
+        looks.clear();
         for (int c = 0; c < columns; ++c) {
             const QTableWidgetItem *item = m_input->item(row, c);
             cells[c] = item ? item->text() : QString();
-        }
-        m_run->appendRow(cells);
-        for (int c = 0; c < columns; ++c) {
-            const QTableWidgetItem *item = m_input->item(row, c);
             if (!item)
                 continue;
             const QVariant alignment = item->data(Qt::TextAlignmentRole);
             const QString toolTip = item->toolTip();
             if (alignment.isValid() || !toolTip.isEmpty())
-                m_run->setCellLook(i, c, alignment, toolTip);
+                looks.push_back({c, alignment, toolTip});
         }
+        m_run->appendRow(cells);
+        for (const auto &look : looks)
+            m_run->setCellLook(i, look.column, look.alignment, look.toolTip);
         if ((i + 1) % 4096 == 0)
             setProgress(int(double(i + 1) / double(dataRows) * 9 + 1));
     }
+    markIssues(m_run->cellIssues());
     setProgress(10);
     connect(m_run.get(), &BatchRun::progressed, this, &BatchCalcWid::taxCalculated);
     connect(m_run.get(), &BatchRun::finished, this, &BatchCalcWid::threadFinished);
@@ -409,6 +417,7 @@ void BatchCalcWid::showRun()
     setProgress(100);
     const int count = m_run->rowCount();
     const int deadZones = m_run->deadZoneCount();
+    const int unreadable = m_run->rowsWithIssues();
     m_lastRun = std::move(m_run);
     endRun();
 
@@ -418,8 +427,11 @@ void BatchCalcWid::showRun()
     save();
     const QString deadZoneNote = deadZones == 0 ? QString()
         : u"其中 %1 笔年终奖金落在多缴税区间，已在计算结果表中标出，鼠标停在单元格上可看到区间和宜发的奖金。"_s.arg(deadZones);
-    UserPrompt::inform(this, u"计算提示"_s, u"已完成 "_s + QString::number(count) + u" 笔个税计算。"_s,
-                       deadZoneNote);
+    QString text = u"已完成 "_s + QString::number(count) + u" 笔个税计算。"_s;
+    if (unreadable > 0) {
+        text = u"已完成 %1 笔个税计算，其中 %2 行有无法识别的金额，已按 0 计算。"_s.arg(count).arg(unreadable);
+    }
+    UserPrompt::inform(this, u"计算提示"_s, text, deadZoneNote);
 }
 
 void BatchCalcWid::stopCalc()
@@ -465,6 +477,42 @@ void BatchCalcWid::writeResultRow(int row, const QStringList &texts)
         if (c == memoColumn)
             cell->setToolTip(texts[c]);
         m_result->setItem(row, c, cell);
+    }
+}
+
+void BatchCalcWid::markIssues(const std::vector<BatchRun::CellIssue> &issues)
+{
+    static const QString notANumber = u"无法识别的金额：不是数字，已按 0 计算。"_s;
+    static const QString tooLarge = u"金额超出上限 %1 元，已按 0 计算。"_s.arg(formatMoney(MaxMoneyFen));
+    for (const BatchRun::CellIssue &issue : issues) {
+        QTableWidgetItem *item = m_input->item(issue.row + HeaderRows, issue.column);
+        if (!item)
+            continue;
+        m_marks.push_back({issue.row + HeaderRows, issue.column, item->data(Qt::ForegroundRole), item->toolTip()});
+        item->setForeground(Qt::red);
+        item->setToolTip(issue.problem == MoneyParse::OutOfRange ? tooLarge : notANumber);
+    }
+}
+
+void BatchCalcWid::clearIssueMarks()
+{
+    for (const IssueMark &mark : m_marks) {
+        if (QTableWidgetItem *item = m_input->item(mark.row, mark.column)) {
+            item->setData(Qt::ForegroundRole, mark.foreground);
+            item->setToolTip(mark.toolTip);
+        }
+    }
+    m_marks.clear();
+}
+
+void BatchCalcWid::showMemoTips()
+{
+    // Files keep the memo once, as the cell's text; older files also held
+    // it as the tool tip, which this sets again to the same text.
+    const int memoColumn = ColumnRegistry::instance()->columnIndex(1, 5, FieldMemo);
+    for (int r = HeaderRows; r < m_result->rowCount() - 1; ++r) {
+        if (QTableWidgetItem *memo = m_result->item(r, memoColumn))
+            memo->setToolTip(memo->text());
     }
 }
 
@@ -539,9 +587,9 @@ void BatchCalcWid::startNextSave()
     m_saver = QThread::create([job] {
         QElapsedTimer clock;
         clock.start();
-        job->path = HistoryFiles::uniquePath(job->directory, u"bc"_s, job->when);
+        job->path = HistoryFiles::claimPath(job->directory, u"bc"_s, job->when);
         job->time = HistoryFiles::timeText(job->when);
-        job->written = job->run->writeHistory(job->path, job->time);
+        job->written = !job->path.isEmpty() && job->run->writeHistory(job->path, job->time);
         job->milliseconds = clock.elapsed();
     });
     connect(m_saver, &QThread::finished, this, &BatchCalcWid::saveDone);
@@ -562,25 +610,50 @@ void BatchCalcWid::saveDone()
 
 void BatchCalcWid::load(const QString &path)
 {
+    loadFile(path);
+}
+
+namespace {
+
+// The extension columns of a stored payroll as the catalogue has them: input
+// columns numbered on from the base group, one after the other. The import
+// and the export index the table by these numbers, so a file must not bring
+// others in.
+bool isSoundExtension(const ColumnGroup &extension, int baseColumns)
+{
+    if (extension.firstColumn != baseColumns)
+        return false;
+    for (int i = 0; i < extension.columnCount(); ++i) {
+        const ColumnDef *def = extension.columnAt(i);
+        if (def->kind != ColumnDef::Input || def->column != baseColumns + i)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+BatchCalcWid::LoadResult BatchCalcWid::loadFile(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return file.exists() ? LoadResult::Damaged : LoadResult::Missing;
     QDataStream in(&file);
     in.setVersion(HistoryFiles::StreamVersion);
 
-    // Everything is read into scratch objects first: a damaged file changes
-    // nothing on the page.
+    // Everything is read into scratch objects and checked first: a damaged
+    // file changes nothing on the page.
     HistoryFiles::Header header;
     bool standard = true;
     if (!HistoryFiles::readHeader(in, &header))
-        return;
+        return LoadResult::Damaged;
     in >> standard;
     ColumnGroup extension;
     if (in.status() != QDataStream::Ok || !ColumnRegistry::readGroup(in, extension))
-        return;
+        return LoadResult::Damaged;
     const int baseColumns = ColumnRegistry::instance()->inputGroup(ColumnRegistry::BaseGroup)->columnCount();
-    if (extension.firstColumn != baseColumns)
-        return;
+    if (!isSoundExtension(extension, baseColumns))
+        return LoadResult::Damaged;
     QTableWidget input;
     QTableWidget result;
     if (!HistoryFiles::readTable(in, &input, MaxStoredRows, MaxStoredColumns)
@@ -588,10 +661,11 @@ void BatchCalcWid::load(const QString &path)
         || input.columnCount() != baseColumns + extension.columnCount() + 1
         || result.columnCount() != m_result->columnCount() || input.rowCount() < HeaderRows
         || result.rowCount() < HeaderRows) {
-        return;
+        return LoadResult::Damaged;
     }
 
     endRun();
+    clearIssueMarks();
     m_totalTax = header.amount1;
     m_totalNet = header.amount2;
     m_exemption->setStandard(standard);
@@ -619,8 +693,22 @@ void BatchCalcWid::load(const QString &path)
     take(result, m_result);
     refreshInputHeader();
     markTotalRow();
+    showMemoTips();
+    // A stored payroll shows its unreadable amounts as a fresh one does.
+    std::vector<BatchRun::CellIssue> issues;
+    for (int r = HeaderRows; r < m_input->rowCount(); ++r) {
+        for (int field : {FieldGrossWage, FieldInsurance, FieldBonus, FieldAnnuity}) {
+            const int column = ColumnRegistry::sourceColumn(field);
+            const QTableWidgetItem *item = m_input->item(r, column);
+            const MoneyParse problem = item ? BatchRun::checkMoney(item->text()) : MoneyParse::Ok;
+            if (problem != MoneyParse::Ok)
+                issues.push_back({r - HeaderRows, column, problem});
+        }
+    }
+    markIssues(issues);
 
     m_dataState = Calculated;
+    return LoadResult::Loaded;
 }
 
 void BatchCalcWid::refreshInputHeader()
@@ -656,6 +744,19 @@ void BatchCalcWid::searchHistory()
 void BatchCalcWid::openHistory(int row, int)
 {
     const QString path = m_history->pathAt(row);
-    if (!path.isEmpty())
-        load(path);
+    if (path.isEmpty())
+        return;
+    switch (loadFile(path)) {
+    case LoadResult::Loaded:
+        break;
+    case LoadResult::Missing:
+        m_history->removeEntry(row);
+        UserPrompt::warn(this, kInfoTitle, u"这次计算的历史文件已不存在，已从计算历史中移除。"_s,
+                         QDir::toNativeSeparators(path));
+        break;
+    case LoadResult::Damaged:
+        UserPrompt::warn(this, kInfoTitle, u"这次计算的历史文件已损坏，无法打开。"_s,
+                         QDir::toNativeSeparators(path));
+        break;
+    }
 }

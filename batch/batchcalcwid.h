@@ -90,6 +90,8 @@ Q_SIGNALS:
     void linkClicked(const QString &link);
 
 private:
+    enum class LoadResult { Loaded, Missing, Damaged };
+    LoadResult loadFile(const QString &path);
     QWidget *buildContentPane();
     void buildTable(KTableWidget *table, const std::vector<ColumnGroup *> &groups);
     void refreshInputHeader();
@@ -102,6 +104,12 @@ private:
     void saveDone();
     // The total row is bold, also when it comes back from the history.
     void markTotalRow();
+    // Money cells of the input that are not amounts: red, with a tool tip
+    // saying why; clearing gives them back their own colour and tool tip.
+    void markIssues(const std::vector<BatchRun::CellIssue> &issues);
+    void clearIssueMarks();
+    // The memo cells' tool tips, from their texts.
+    void showMemoTips();
     void endRun();
     void setProgress(int value);
 
@@ -119,6 +127,14 @@ private:
     std::unique_ptr<BatchRun> m_run;
     std::unique_ptr<BatchRun> m_lastRun;
     int m_filledRows = 0;
+    struct IssueMark
+    {
+        int row;
+        int column;
+        QVariant foreground;
+        QString toolTip;
+    };
+    std::vector<IssueMark> m_marks;
     // Completed runs whose history files are still to be written, oldest
     // first; the front one is on the writer thread when m_saveJob is set.
     struct SaveJob;

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -276,42 +277,62 @@ QStringList BatchRun::resultRow(int row) const
     return texts;
 }
 
+QString formatMoneySum(MoneySum fen)
+{
+    if (fen >= std::numeric_limits<qint64>::min() && fen <= std::numeric_limits<qint64>::max())
+        return formatMoney(qint64(fen));
+    // Beyond 64 bits: the same text built from the digits of the magnitude.
+    unsigned __int128 v = fen < 0 ? 0 - static_cast<unsigned __int128>(fen) : static_cast<unsigned __int128>(fen);
+    QString digits;
+    for (; v; v /= 10)
+        digits.prepend(QChar(u'0' + int(v % 10)));
+    QString text = fen < 0 ? u"-"_s : QString();
+    const qsizetype whole = digits.size() - 2;
+    for (qsizetype i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0)
+            text += u',';
+        text += digits[i];
+    }
+    QString cents = digits.right(2);
+    while (cents.endsWith(u'0'))
+        cents.chop(1);
+    if (!cents.isEmpty())
+        text += u'.' + cents;
+    return text;
+}
+
 void BatchRun::sumUp()
 {
     const ResultColumns &col = resultColumns();
     m_sums.assign(size_t(col.count), 0);
-    m_summed.assign(size_t(col.count), false);
-    auto add = [&](int column, qint64 fen) {
-        m_sums[size_t(column)] += fen;
-        m_summed[size_t(column)] = true;
-    };
     auto addItem = [&](int group, const TaxItem *item) {
-        add(col(group, FieldTaxable), item->amount);
-        add(col(group, FieldTax), item->tax);
-        add(col(group, FieldNet), item->afterTax);
+        m_sums[size_t(col(group, FieldTaxable))] += item->amount;
+        m_sums[size_t(col(group, FieldTax))] += item->tax;
+        m_sums[size_t(col(group, FieldNet))] += item->afterTax;
     };
-    m_taxTotal = 0;
-    m_netTotal = 0;
     m_deadZones.clear();
     const TaxCalculator calculator(m_exemption); // as the workers had it
     for (const Salary &s : m_records) {
         if (const std::optional<DeadZone> zone = ::bonusDeadZone(calculator, s))
             m_deadZones.insert(int(&s - m_records.data()), *zone);
-        add(col(Subtotal, FieldPayable), s.payableTotal);
-        add(col(Subtotal, FieldTax), s.taxTotal);
-        add(col(Subtotal, FieldNet), s.netTotal);
+        m_sums[size_t(col(Subtotal, FieldPayable))] += s.payableTotal;
+        m_sums[size_t(col(Subtotal, FieldTax))] += s.taxTotal;
+        m_sums[size_t(col(Subtotal, FieldNet))] += s.netTotal;
         if (const TaxItem *m = s.monthly.get()) {
-            add(col(Monthly, FieldPayable), s.grossWage);
-            add(col(Monthly, FieldInsurance), s.insurance);
+            m_sums[size_t(col(Monthly, FieldPayable))] += s.grossWage;
+            m_sums[size_t(col(Monthly, FieldInsurance))] += s.insurance;
             addItem(Monthly, m);
         }
         if (const TaxItem *b = s.bonus.get())
             addItem(Bonus, b);
         if (const TaxItem *a = s.annuity.get())
             addItem(Annuity, a);
-        m_taxTotal += s.taxTotal;
-        m_netTotal += s.netTotal;
     }
+}
+
+MoneySum BatchRun::columnSum(int column) const
+{
+    return column >= 0 && size_t(column) < m_sums.size() ? m_sums[size_t(column)] : 0;
 }
 
 QStringList BatchRun::totalRow() const
@@ -319,21 +340,25 @@ QStringList BatchRun::totalRow() const
     const ResultColumns &col = resultColumns();
     QStringList texts(col.count);
     texts[col(Base, FieldName)] = u"总计"_s;
-    for (size_t c = 0; c < m_sums.size(); ++c) {
-        if (m_summed[c])
-            texts[int(c)] = formatMoney(m_sums[c]);
-    }
+    const std::pair<int, int> money[] = {
+        {Subtotal, FieldPayable}, {Subtotal, FieldTax}, {Subtotal, FieldNet},
+        {Monthly, FieldPayable}, {Monthly, FieldInsurance}, {Monthly, FieldTaxable}, {Monthly, FieldTax}, {Monthly, FieldNet},
+        {Bonus, FieldTaxable}, {Bonus, FieldTax}, {Bonus, FieldNet},
+        {Annuity, FieldTaxable}, {Annuity, FieldTax}, {Annuity, FieldNet},
+    };
+    for (const auto &[group, field] : money)
+        texts[col(group, field)] = formatMoneySum(columnSum(col(group, field)));
     return texts;
 }
 
 double BatchRun::totalTax() const
 {
-    return fenToYuan(m_taxTotal);
+    return double(columnSum(resultColumns()(Subtotal, FieldTax))) / 100.0;
 }
 
 double BatchRun::totalNet() const
 {
-    return fenToYuan(m_netTotal);
+    return double(columnSum(resultColumns()(Subtotal, FieldNet))) / 100.0;
 }
 
 void BatchRun::writeHeaderRows(QDataStream &out, const Layout &layout)
@@ -378,7 +403,8 @@ void BatchRun::writeResultTable(QDataStream &out) const
     const ResultColumns &col = resultColumns();
     out << qint32(rowCount() + 3) << qint32(col.count + 1);
     writeHeaderRows(out, {col.titles, col.groups});
-    const int memo = col(Remark, FieldMemo);
+    // The memo is stored once, as the text; the page shows it as the tool
+    // tip as well when it loads the file.
     auto writeRow = [&](const QStringList &texts, bool total) {
         for (int c = 0; c < col.count; ++c) {
             const QString &text = texts[c];
@@ -387,7 +413,7 @@ void BatchRun::writeResultTable(QDataStream &out) const
             else if (total && c == col(Base, FieldName))
                 HistoryFiles::writeCell(out, text, alignmentValue(Qt::AlignCenter));
             else
-                HistoryFiles::writeCell(out, text, alignmentValue(resultAlignment(c)), c == memo ? text : QString());
+                HistoryFiles::writeCell(out, text, alignmentValue(resultAlignment(c)));
         }
         HistoryFiles::writeCell(out, {});
     };

@@ -39,6 +39,11 @@ class CalcTaxThread;
 class QTimer;
 class QDataStream;
 
+// The sum of a money column over a whole payroll, in fen.
+using MoneySum = __int128;
+// Its yuan text, as formatMoney gives for smaller amounts.
+QString formatMoneySum(MoneySum fen);
+
 class BatchRun : public QObject
 {
     Q_OBJECT
@@ -110,8 +115,10 @@ public:
     QStringList resultRow(int row) const;
     // How a result cell's text is aligned.
     static Qt::Alignment resultAlignment(int column);
-    // The total row: "总计" under 姓名 and the sum of each money column.
+    // The total row: "总计" under 姓名 and the sum of every money column,
+    // 0 included (rates and quick deductions are not summed).
     QStringList totalRow() const;
+    MoneySum columnSum(int column) const;
     // Totals of all records in yuan, as the history stores them.
     double totalTax() const;
     double totalNet() const;
@@ -170,9 +177,8 @@ private:
     std::atomic<bool> m_aborted = false;
     bool m_complete = false;
 
-    std::vector<qint64> m_sums;          // by result column
-    std::vector<bool> m_summed;
-    qint64 m_taxTotal = 0;
-    qint64 m_netTotal = 0;
+    // Sums by result column, in 128 bits: a payroll of any length at the
+    // largest amounts cannot overflow them.
+    std::vector<MoneySum> m_sums;
     QHash<int, DeadZone> m_deadZones; // by row
 };

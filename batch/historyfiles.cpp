@@ -46,6 +46,21 @@ QString uniquePath(const QString &dir, const QString &ext, const QDateTime &when
     return folder.filePath(stamp + u'-' + QString::number(highest + 1) + u'.' + ext);
 }
 
+QString claimPath(const QString &dir, const QString &ext, const QDateTime &when)
+{
+    // Each failed attempt means someone else took that name just now; the
+    // next uniquePath() sees it and goes past it.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const QString path = uniquePath(dir, ext, when);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (!file.exists())
+            return {}; // not a race: the folder cannot be written
+    }
+    return {};
+}
+
 QString timeText(const QDateTime &when)
 {
     return when.toString(u"yy-MM-dd hh:mm"_s);
@@ -54,16 +69,20 @@ QString timeText(const QDateTime &when)
 bool write(const QString &path, const std::function<void(QDataStream &)> &writeBody)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
-    out.setVersion(StreamVersion);
-    writeBody(out);
-    if (out.status() != QDataStream::Ok) {
-        file.cancelWriting();
-        return false;
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        QDataStream out(&file);
+        out.setVersion(StreamVersion);
+        writeBody(out);
+        written = out.status() == QDataStream::Ok;
+        if (!written)
+            file.cancelWriting();
+        else
+            written = file.commit();
     }
-    return file.commit();
+    if (!written && QFileInfo(path).size() == 0)
+        QFile::remove(path); // the name claimed for this file
+    return written;
 }
 
 bool readHeader(QDataStream &in, Header *header)

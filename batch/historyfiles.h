@@ -33,11 +33,17 @@ inline constexpr qint64 MaxStoredCells = 50'000'000;
 QString directory();
 // The first free name for a save at `when` in `dir` with extension `ext`.
 QString uniquePath(const QString &dir, const QString &ext, const QDateTime &when);
+// The first free name, taken: an empty file is created there exclusively, so
+// that another save at the same moment (another thread, another instance of
+// the program) gets a name of its own. write() then replaces it. Empty if no
+// name could be taken.
+QString claimPath(const QString &dir, const QString &ext, const QDateTime &when);
 // "yy-MM-dd hh:mm", the time text stored in a file.
 QString timeText(const QDateTime &when);
 
 // Writes the file through a temporary file and a rename; false if any step
-// failed, in which case nothing is left at `path`.
+// failed, in which case nothing is left at `path` (a claimed, still empty
+// name is given up).
 bool write(const QString &path, const std::function<void(QDataStream &)> &writeBody);
 
 // Opens `path` for reading with the history stream settings.

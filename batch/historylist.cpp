@@ -64,6 +64,12 @@ void HistoryList::fill(const QString &dir, const QString &filter)
         showEntries();
 }
 
+void HistoryList::removeEntry(int row)
+{
+    m_index.removeAt(row);
+    showEntries();
+}
+
 void HistoryList::showEntries()
 {
     const auto &entries = m_index.entries();

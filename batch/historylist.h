@@ -22,6 +22,8 @@ public:
     // Lists the newest twelve sound files matching `filter` under `dir`
     // (newest first) and deletes the older ones. Damaged files are passed over.
     void fill(const QString &dir, const QString &filter);
+    // Drops a row whose file is gone; the file itself is not touched.
+    void removeEntry(int row);
     // The file shown in a row; empty if the row has none.
     QString pathAt(int row) const;
 

@@ -7,6 +7,7 @@
 //   bench_import                 generate 10,000 and 100,000 rows × 20 columns
 //                                (.xlsx) and 60,000 (.xls), then measure each
 //   bench_import FILE            measure one workbook (first sheet, title row 1)
+//   bench_import --write FILE N  write the generated payroll of N rows
 //
 // Each file is measured in a process of its own, so that peaks do not mix.
 
@@ -17,6 +18,7 @@
 #include "formulabox.h"
 #include "importwizard.h"
 #include "ktablewidget.h"
+#include "userprompt.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +27,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -35,6 +39,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// CPU time of the process in milliseconds: on a shared machine the wall
+// time of a page says more about the neighbours than about the page.
+long long cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
 
 long peakMiB()
 {
@@ -96,6 +110,11 @@ int measure(const QString &path)
 {
     QTemporaryDir home;
     QDir::setCurrent(home.path());
+    // A box would wait for a click that never comes: say it and go on.
+    UserPrompt::setMessageHandler([](QWidget *, const UserPrompt::Message &m) {
+        std::fprintf(stderr, "%s %s\n", qPrintable(m.text), qPrintable(m.informativeText));
+        return QMessageBox::Ok;
+    });
     ImportWizard::setSettingsPath(home.filePath(u"importset.ini"_s));
     BatchCalcWid page;
     ImportWizard wizard(page.inputTable(), 0, &page);
@@ -105,31 +124,57 @@ int measure(const QString &path)
     source->setBox()->setCurrentIndex(0);
     QElapsedTimer clock;
     QElapsedTimer whole;
+    long long cpu = cpuMs();
+    auto report = [&](const char *what) {
+        const long long now = cpuMs();
+        std::printf("  %-28s %7lld ms  (CPU %lld ms)\n", what, clock.elapsed(), now - cpu);
+        cpu = now;
+    };
     whole.start();
     std::printf("%s\n", qPrintable(QFileInfo(path).fileName()));
 
     clock.start();
     wizard.next();
-    std::printf("  range page (load and show)   %7lld ms\n", clock.elapsed());
+    report("range page (load and show)");
     clock.restart();
     wizard.next();
     auto *contrast = static_cast<DataContrastPage *>(wizard.page(ImportWizard::ContrastPage));
     contrast->findChild<QPushButton *>(u"matchButton"_s)->click();
     // A rule that combines columns, as payrolls need.
     contrast->formulaBox(3)->setFormula(u"M+N+O+P"_s);
-    std::printf("  mapping page                 %7lld ms\n", clock.elapsed());
+    report("mapping page");
     clock.restart();
     wizard.next();
-    std::printf("  check page (preview)         %7lld ms\n", clock.elapsed());
+    report("check page (preview)");
     clock.restart();
     wizard.next();
     wizard.button(QWizard::FinishButton)->click();
     page.inputChanged();
-    std::printf("  ready page (import)          %7lld ms\n", clock.elapsed());
+    report("ready page (import)");
     std::printf("  whole wizard                 %7lld ms, %d rows in the input table\n", whole.elapsed(),
                 page.inputTable()->rowCount() - 2);
     std::printf("  peak memory                  %7ld MiB\n", peakMiB());
-    return page.inputTable()->rowCount() > 2 ? 0 : 1;
+    const bool imported = page.inputTable()->rowCount() > 2;
+
+    // Cancel pressed a while into a second load of the same file: how long
+    // until the range page is back in the user's hands.
+    for (int delay : {300, 1500}) {
+        ImportWizard again(page.inputTable(), 0, &page);
+        again.show();
+        auto *first = static_cast<DataSourcePage *>(again.page(ImportWizard::SourcePage));
+        first->fileEdit()->setText(path);
+        QElapsedTimer sinceCancel;
+        QTimer::singleShot(delay, &again, [&] {
+            for (auto *dialog : again.findChildren<QProgressDialog *>()) {
+                sinceCancel.start();
+                dialog->cancel();
+            }
+        });
+        again.next();
+        std::printf("  cancel after %4d ms          %7lld ms until the page is back\n", delay,
+                    sinceCancel.isValid() ? sinceCancel.elapsed() : -1LL);
+    }
+    return imported ? 0 : 1;
 }
 
 } // namespace
@@ -139,6 +184,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QFont::insertSubstitutions(u"微软雅黑"_s, {u"Noto Sans CJK SC"_s, u"WenQuanYi Micro Hei"_s});
     QApplication::setFont(QFont(u"微软雅黑"_s, 9));
+    if (argc == 4 && qstrcmp(argv[1], "--write") == 0)
+        return writePayroll(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt()) ? 0 : 1;
     if (argc > 1)
         return measure(QString::fromLocal8Bit(argv[1]));
 

@@ -1,5 +1,8 @@
-// Reading payroll workbooks through the workbook layer: a 60,000-row .xls and
-// a 200,000-row .xlsx (six columns and a title row), every cell touched
+// Reading payroll workbooks through the workbook layer: a 60,000-row .xls, a
+// 200,000-row .xlsx (six columns and a title row) as the generator writes it
+// (inline strings), and the same .xlsx saved once by LibreOffice, as
+// spreadsheet programs write it (a shared-string table, a style on every
+// cell). Every cell touched
 // through the API, wall time and peak memory; with LibreOffice headless and
 // the Python readers (xlrd, openpyxl read-only) on the same files in the same
 // run when they are installed. Rounds alternate (ours, peer, peer, ours, ...)
@@ -172,9 +175,42 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The speed-ups over the peers that reading aims at: openpyxl (or xlrd) and LibreOffice.
+struct Targets
+{
+    double python, office;
+};
+
+Targets targetsFor(const QString &file)
+{
+    if (!file.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
+        return {3, 10};
+    if (QFileInfo(file).fileName().contains(u"libreoffice"_s))
+        return {10, 5};
+    return {10, 3};
+}
+
+// The payroll as LibreOffice saves it: shared strings and styled cells.
+QString savedByLibreOffice(const QString &file, const QString &outDir)
+{
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    if (soffice.isEmpty())
+        return QString();
+    QTemporaryDir profile;
+    const Run run = runProcess(soffice, {u"-env:UserInstallation=file://"_s + profile.path(), u"--headless"_s,
+                                         u"--norestore"_s, u"--nolockcheck"_s, u"--convert-to"_s,
+                                         u"xlsx:Calc MS Excel 2007 XML"_s, u"--outdir"_s, outDir, file});
+    const QString saved = outDir + u'/' + QFileInfo(file).fileName();
+    if (run.seconds < 0 || !QFileInfo::exists(saved))
+        return QString();
+    const QString named = outDir + u'/' + QFileInfo(file).completeBaseName() + u"-libreoffice.xlsx"_s;
+    return QFile::rename(saved, named) ? named : QString();
+}
+
 void compare(const QString &self, const QString &file, const QString &peers)
 {
     const bool xlsx = file.endsWith(u".xlsx"_s, Qt::CaseInsensitive);
+    const Targets targets = targetsFor(file);
     const QString python = u"/usr/bin/python3"_s;
     const QString readCells = peers + u"/read_cells.py"_s;
     const bool havePython = QFileInfo::exists(readCells) && QFileInfo::exists(python);
@@ -221,8 +257,8 @@ void compare(const QString &self, const QString &file, const QString &peers)
         else
             std::printf("  %-17s %.3f s wall: ours is %.1f x faster (target %.0f x)\n", name, t, t / mine, target);
     };
-    peer(xlsx ? "openpyxl read-only" : "xlrd", python_, xlsx ? 10 : 3);
-    peer("LibreOffice (csv)", office, xlsx ? 3 : 10);
+    peer(xlsx ? "openpyxl read-only" : "xlrd", python_, targets.python);
+    peer("LibreOffice (csv)", office, targets.office);
 }
 
 } // namespace
@@ -252,6 +288,13 @@ int main(int argc, char **argv)
             }
             args << out;
         }
+        const QDir saved(work.filePath(u"saved"_s));
+        saved.mkpath(u"."_s);
+        const QString resaved = savedByLibreOffice(args.last(), saved.path());
+        if (resaved.isEmpty())
+            std::printf("bench_workbook: LibreOffice could not save the payroll; that file is left out\n");
+        else
+            args << resaved;
     }
     for (const QString &file : std::as_const(args))
         compare(app.applicationFilePath(), file, peers);

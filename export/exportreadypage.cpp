@@ -100,18 +100,14 @@ bool ExportReadyPage::writeWorkbook()
     const QString path = m_wizard->fileName();
     const QString title = QCoreApplication::applicationName();
     ExportWriter writer(*m_layout, m_wizard->exportScope());
-    QString error;
+    // The window repaints while a large payroll fills the book and while the
+    // file is written; the user's clicks wait until it is done.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_wizard->setEnabled(false);
+    writer.setTick([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     bool ok = writer.build(path);
-    if (!ok && writer.noBook()) {
-        qDebug() << "create excel object failed.";
-        UserPrompt::warn(this, title, u"发生错误"_s, u"创建 Excel 存取对象失败，请向软件开发商咨询。"_s);
-        return false;
-    }
     if (ok) {
-        // The file is written on a thread of its own so that the window
-        // keeps repainting; the user waits, the buttons do nothing meanwhile.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_wizard->setEnabled(false);
+        // The file is written on a thread of its own.
         QEventLoop loop;
         QThread *saver = QThread::create([&] { ok = writer.save(path); });
         connect(saver, &QThread::finished, &loop, &QEventLoop::quit);
@@ -119,8 +115,13 @@ bool ExportReadyPage::writeWorkbook()
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         saver->wait();
         delete saver;
-        m_wizard->setEnabled(true);
-        QApplication::restoreOverrideCursor();
+    }
+    m_wizard->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    if (!ok && writer.noBook()) {
+        qDebug() << "create excel object failed.";
+        UserPrompt::warn(this, title, u"发生错误"_s, u"创建 Excel 存取对象失败，请向软件开发商咨询。"_s);
+        return false;
     }
     if (!ok) {
         // The reason follows the path: "close the program" does not help

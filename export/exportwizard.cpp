@@ -1,4 +1,5 @@
 #include "exportwizard.h"
+#include "apppaths.h"
 
 #include "batchcalcwid.h"
 #include "exportfilepage.h"
@@ -12,9 +13,29 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QString &configuredSettingsPath()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+void ExportWizard::setSettingsPath(const QString &path)
+{
+    configuredSettingsPath() = path;
+}
+
+QString ExportWizard::settingsPath()
+{
+    return configuredSettingsPath().isEmpty() ? AppPaths::settingsFile(u"exportset.ini"_s) : configuredSettingsPath();
+}
+
 ExportWizard::ExportWizard(QTableWidget *inputTable, QTableWidget *resultTable, QWidget *parent)
     : QWizard(parent), m_inputTable(inputTable), m_resultTable(resultTable),
-      m_templates(u"exportset.ini"_s, m_exportKind)
+      m_templates(settingsPath(), m_exportKind)
 {
     setPage(FilePage, new ExportFilePage(this));
     setPage(TemplatePage, new ExportTemplatePage(this));

@@ -28,6 +28,10 @@ public:
 
     // Plugs the wizard into the batch page's "导出".
     static void install();
+    // Where the templates are kept; "exportset.ini" in the working directory
+    // until the application says otherwise.
+    static void setSettingsPath(const QString &path);
+    static QString settingsPath();
     // Runs the wizard modally on the page's tables.
     static void run(BatchCalcWid *page);
 

@@ -137,6 +137,8 @@ bool ExportWriter::build(const QString &path)
     }
 
     for (int r = m_layout.firstDataRow(); r < m_layout.rowCount(); ++r) {
+        if (m_tick && r % 2000 == 0)
+            m_tick();
         for (int c = 0; c < columns; ++c) {
             const SourceCell cell = m_layout.cell(r, c);
             Format *format = dataFormat(r, cell);

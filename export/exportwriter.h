@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace workbook {
@@ -33,6 +34,9 @@ public:
     // .xlsx, anything else .xls) and fills it from the layout. False when no
     // book could be made or a cell could not be placed, with errorMessage().
     bool build(const QString &path);
+    // Called every few thousand rows while build() fills the book, so that a
+    // window can repaint meanwhile.
+    void setTick(std::function<void()> tick) { m_tick = std::move(tick); }
     // Saves the built book; a failed save leaves an existing file untouched.
     // The book is released whatever the result.
     bool save(const QString &path);
@@ -64,4 +68,5 @@ private:
     workbook::Format *m_moneyFormats[StyleCount] = {}; // the same with the money number format
     QString m_error;
     bool m_noBook = false;
+    std::function<void()> m_tick;
 };

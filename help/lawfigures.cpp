@@ -15,6 +15,13 @@ const QStringList kInputs = {u"gross"_s, u"insurance"_s, u"bonus"_s, u"annuity"_
 const QStringList kNetInputs = {u"wageNet"_s, u"insurance"_s, u"bonusNet"_s, u"exemption"_s};
 const QStringList kDeadZoneFields = {u"deadZoneFirst"_s, u"deadZoneLast"_s, u"deadZoneBest"_s,
                                      u"deadZoneBestNet"_s, u"deadZoneLoss"_s};
+// Settings an example may add: amounts in yuan, the rest whole numbers.
+const QStringList kOptionalAmounts = {u"additional"_s, u"other"_s};
+const QStringList kOptionalNumbers = {u"rules"_s, u"month"_s, u"merged"_s, u"lowincome"_s};
+const QStringList kCumulativeFields = {
+    u"month"_s,         u"additional"_s,     u"cumulativeIncome"_s, u"cumulativeTaxable"_s,
+    u"cumulativeRate"_s, u"cumulativeTax"_s, u"withheldBefore"_s,   u"separateYearTax"_s,
+    u"mergedYearTax"_s, u"yearTax"_s,        u"yearTable"_s};
 
 QString rateText(const TaxItem *item)
 {
@@ -76,11 +83,12 @@ QString memoBox(const QString &memo)
     return out;
 }
 
-QString rateTable()
+QString rateTable(RateTable table = RateTable::Monthly2011)
 {
-    const auto rows = TaxRateTable::instance().rows();
+    const auto rows = TaxRateTable::instance().rows(table);
+    const QString heading = table == RateTable::Annual2019 ? u"全年应纳税所得额"_s : u"全月应纳税所得额"_s;
     QString out = u"<table class=\"grid\" width=\"100%\" cellspacing=\"0\" cellpadding=\"5\">\n"
-                  u"<tr><th>级数</th><th>全月应纳税所得额</th><th>税率</th><th>速算扣除数（元）</th></tr>\n"_s;
+                  u"<tr><th>级数</th><th>"_s + heading + u"</th><th>税率</th><th>速算扣除数（元）</th></tr>\n"_s;
     for (size_t i = 0; i < rows.size(); ++i) {
         const QString lower = formatMoney(rows[i].lowerBound);
         QString range;
@@ -113,6 +121,26 @@ QString deadZoneTable(const AmountSearch &search)
     return out;
 }
 
+// The months of a cumulative example's year, as the memo dialog shows them.
+QString yearTable(const QList<CumulativeStep> &steps, qint32 thisMonth)
+{
+    QString out = u"<table class=\"grid\" width=\"100%\" cellspacing=\"0\" cellpadding=\"4\">\n"
+                  u"<tr><th>月份</th><th>累计收入</th><th>累计应纳税所得额</th><th>预扣率</th>"
+                  u"<th>累计应纳税额</th><th>本月预扣税额</th></tr>\n"_s;
+    for (const CumulativeStep &st : steps) {
+        const bool bold = st.month == thisMonth;
+        auto cell = [&](const QString &text, bool center = false) {
+            return (center ? u"<td align=\"center\">"_s : u"<td align=\"right\">"_s)
+                + (bold ? u"<b>"_s + text + u"</b>"_s : text) + u"</td>"_s;
+        };
+        out += u"<tr>"_s + cell(QString::number(st.month) + u'月', true) + cell(formatMoney(st.income))
+            + cell(formatMoney(st.taxable)) + cell(QString::number(st.row ? st.row->ratePercent : 0) + u'%', true)
+            + cell(formatMoney(st.tax)) + cell(formatMoney(st.monthTax)) + u"</tr>\n"_s;
+    }
+    out += u"</table>\n"_s;
+    return out;
+}
+
 std::optional<qint64> monthlyAmountOf(const Salary &s)
 {
     return s.monthly ? std::optional<qint64>(s.monthly->amount) : std::nullopt;
@@ -132,7 +160,7 @@ LawFigures::LawFigures()
 
 QStringList LawFigures::fieldNames()
 {
-    return kInputs
+    return kInputs + kCumulativeFields
         + QStringList{u"monthlyAmount"_s, u"monthlyTax"_s, u"monthlyNet"_s, u"monthlyRate"_s,
                       u"monthlyDeduction"_s, u"bonusTax"_s, u"bonusNet"_s, u"bonusRate"_s,
                       u"bonusDeduction"_s, u"annuityTax"_s, u"annuityNet"_s, u"annuityRate"_s,
@@ -188,12 +216,74 @@ void LawFigures::addExample(const QString &id, qint64 exemption, qint64 gross, q
 
 bool LawFigures::define(const QString &body, QString *error)
 {
-    QString id;
-    QMap<QString, qint64> v;
-    if (!readSettings(body, kInputs, &id, &v, error))
+    const QStringList words = body.split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty()) {
+        *error = u"example without a name"_s;
         return false;
-    addExample(id, v.value(u"exemption"_s), v.value(u"gross"_s), v.value(u"insurance"_s),
-               v.value(u"bonus"_s), v.value(u"annuity"_s));
+    }
+    QMap<QString, qint64> values;
+    for (const QString &word : words.mid(1)) {
+        const qsizetype eq = word.indexOf(u'=');
+        const QString key = word.left(eq);
+        const QStringView text = QStringView(word).mid(eq + 1);
+        qint64 value = 0;
+        bool ok = eq > 0 && !values.contains(key);
+        if (ok && kOptionalNumbers.contains(key))
+            value = text.toInt(&ok);
+        else if (ok)
+            ok = (kInputs.contains(key) || kOptionalAmounts.contains(key))
+                && parseMoney(text, &value) == MoneyParse::Ok;
+        if (!ok || value < 0) {
+            *error = u"bad setting \"%1\""_s.arg(word);
+            return false;
+        }
+        values.insert(key, value);
+    }
+    for (const QString &key : kInputs) {
+        if (!values.contains(key)) {
+            *error = u"an example needs gross, insurance, bonus, annuity and exemption"_s;
+            return false;
+        }
+    }
+    const std::optional<RuleSet> rules = ruleSetFromNumber(values.value(u"rules"_s, 1));
+    if (!rules) {
+        *error = u"the rules are 1, 2 or 3"_s;
+        return false;
+    }
+    const RuleSetInfo &info = ruleSetInfo(*rules);
+    const qint64 exemption = values.value(u"exemption"_s);
+    if (exemption != info.standardExemption && exemption != info.foreignExemption) {
+        *error = info.id == RuleSet::Wages2011 ? u"the exemption is 3500 or 4800"_s
+                                                : u"the exemption of these rules is 5000"_s;
+        return false;
+    }
+    const qint64 month = values.value(u"month"_s, 1);
+    if (month < 1 || month > 12) {
+        *error = u"the month is 1 to 12"_s;
+        return false;
+    }
+    if (!info.cumulativeWages) {
+        for (const QString &key : kOptionalAmounts + kOptionalNumbers.mid(1)) {
+            if (values.contains(key)) {
+                *error = u"\"%1\" belongs to cumulative withholding"_s.arg(key);
+                return false;
+            }
+        }
+    }
+    // The same calling order as both calculation pages.
+    Example ex;
+    ex.exemption = exemption;
+    ex.rules = *rules;
+    ex.salary.setMonthly(values.value(u"gross"_s), values.value(u"insurance"_s), 1);
+    ex.salary.setBonus(values.value(u"bonus"_s));
+    ex.salary.setAnnuity(values.value(u"annuity"_s));
+    ex.salary.cumulative.month = qint32(month);
+    ex.salary.cumulative.additional = values.value(u"additional"_s);
+    ex.salary.cumulative.other = values.value(u"other"_s);
+    ex.salary.cumulative.bonusMerged = values.value(u"merged"_s) != 0;
+    ex.salary.cumulative.lowIncomeLastYear = values.value(u"lowincome"_s) != 0;
+    ex.calculator().compute(ex.salary);
+    m_examples.insert(words.first(), std::move(ex));
     return true;
 }
 
@@ -238,6 +328,46 @@ bool LawFigures::deadZoneField(const Example &ex, const QString &id, const QStri
     return true;
 }
 
+TaxCalculator LawFigures::Example::calculator() const
+{
+    if (rules == RuleSet::Wages2011)
+        return TaxCalculator(exemption);
+    return TaxCalculator(rules, exemption != ruleSetInfo(rules).standardExemption);
+}
+
+bool LawFigures::cumulativeField(const Example &ex, const QString &name, QString *out) const
+{
+    const Salary &s = ex.salary;
+    const TaxCalculator calc = ex.calculator();
+    const CumulativeStep st = calc.cumulativeStep(s, s.cumulative.bonusMerged);
+    const QList<CumulativeStep> year = calc.yearSteps(s, s.cumulative.bonusMerged);
+    if (name == u"month")
+        *out = QString::number(st.month);
+    else if (name == u"additional")
+        *out = formatMoney(s.cumulative.additional);
+    else if (name == u"cumulativeIncome")
+        *out = formatMoney(st.income);
+    else if (name == u"cumulativeTaxable")
+        *out = formatMoney(st.taxable);
+    else if (name == u"cumulativeRate")
+        *out = QString::number(st.row ? st.row->ratePercent : 0) + u'%';
+    else if (name == u"cumulativeTax")
+        *out = formatMoney(st.tax);
+    else if (name == u"withheldBefore")
+        *out = formatMoney(st.withheldBefore);
+    else if (name == u"yearTax")
+        *out = formatMoney(year.constLast().withheldBefore + year.constLast().monthTax);
+    else if (name == u"yearTable")
+        *out = yearTable(year, st.month);
+    else if (!s.bonus)
+        return false;
+    else if (name == u"separateYearTax")
+        *out = formatMoney(calc.compareBonus(s).separateYearTax);
+    else
+        *out = formatMoney(calc.compareBonus(s).mergedYearTax);
+    return true;
+}
+
 bool LawFigures::field(const QString &id, const QString &name, QString *out, QString *error) const
 {
     const auto it = m_examples.constFind(id);
@@ -248,6 +378,13 @@ bool LawFigures::field(const QString &id, const QString &name, QString *out, QSt
     const Salary &s = it->salary;
     if (name == u"deadZones" || kDeadZoneFields.contains(name))
         return deadZoneField(*it, id, name, out, error);
+    if (kCumulativeFields.contains(name)) {
+        if (!ruleSetInfo(it->rules).cumulativeWages || !cumulativeField(*it, name, out)) {
+            *error = u"example \"%1\" has no figure \"%2\""_s.arg(id, name);
+            return false;
+        }
+        return true;
+    }
     const TaxItem *items[] = {s.monthly.get(), s.bonus.get(), s.annuity.get()};
     const QString prefixes[] = {u"monthly"_s, u"bonus"_s, u"annuity"_s};
     for (int i = 0; i < 3; ++i) {
@@ -313,6 +450,10 @@ bool LawFigures::expand(QString &html, QString *error)
             ok = defineNetToGross(body.mid(11), &why);
         else if (body == u"rates")
             text = rateTable();
+        else if (body == u"rates:2018")
+            text = rateTable(RateTable::Monthly2018);
+        else if (body == u"rates:2019")
+            text = rateTable(RateTable::Annual2019);
         else if (body == u"exemption.standard")
             text = formatMoney(TaxCalculator::StandardExemption);
         else if (body == u"exemption.foreign")

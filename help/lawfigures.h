@@ -5,7 +5,12 @@
 //
 // Markers in a help source:
 //   {{example:ID gross=… insurance=… bonus=… annuity=… exemption=3500|4800}}
-//                       defines example ID (amounts in yuan); prints nothing
+//                       defines example ID (amounts in yuan); prints nothing.
+//                       Later rules: rules=2|3 with exemption=5000; under
+//                       rules=3 also month=1…12, additional=…, other=…,
+//                       merged=0|1 (the bonus with the month's wage) and
+//                       lowincome=0|1 (60,000 from January); the earlier
+//                       months repeat this one.
 //   {{ID.FIELD}}        one figure of the example, FIELD one of fieldNames()
 //   {{ID.results}}      its result table, laid out as on the single page
 //   {{ID.memo}}         its calculation memo, the engine's own text
@@ -17,10 +22,14 @@
 //                       the dead zone holding the example's bonus: its ends,
 //                       the best bonus below it, what that one keeps after
 //                       tax, and how much less the example's bonus keeps
-//   {{rates}}           the seven-bracket table
+//   {{ID.yearTable}}    a cumulative example's months of the year
+//   {{rates}}           the seven-bracket table; {{rates:2018}} the monthly
+//                       table from October 2018, {{rates:2019}} the annual one
 //   {{exemption.standard}}, {{exemption.foreign}}   the two exemptions
 
+#include "ruleset.h"
 #include "salary.h"
+#include "taxcalculator.h"
 
 #include <QMap>
 #include <QString>
@@ -42,7 +51,10 @@ private:
     struct Example
     {
         qint64 exemption = 0;
+        RuleSet rules = RuleSet::Wages2011;
         Salary salary;
+
+        TaxCalculator calculator() const;
     };
 
     static bool readSettings(const QString &body, const QStringList &keys, QString *id,
@@ -54,6 +66,8 @@ private:
     bool deadZoneField(const Example &ex, const QString &id, const QString &name, QString *out,
                        QString *error) const;
     bool field(const QString &id, const QString &name, QString *out, QString *error) const;
+    // A figure of cumulative withholding; false when the example has none.
+    bool cumulativeField(const Example &ex, const QString &name, QString *out) const;
 
     QMap<QString, Example> m_examples;
 };

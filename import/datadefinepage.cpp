@@ -217,6 +217,27 @@ void DataDefinePage::fillGrid(KTableWidget *table, const SheetGrid &grid, const 
     if (common > 0)
         table->verticalHeader()->setDefaultSectionSize(common);
 
+    // One QFont per distinct cell font, shared by every item that uses it: a
+    // font of its own per item would cost a payroll of millions of cells
+    // hundreds of megabytes.
+    QHash<QString, QFont> fonts;
+    auto fontOf = [&fonts](const workbook::CellFont &f) {
+        const QString key = f.family + u'|' + QString::number(f.pointSize) + u'|'
+                            + QChar(u'0' + (f.bold | f.italic << 1 | f.underline << 2 | f.strikeOut << 3));
+        auto it = fonts.find(key);
+        if (it == fonts.end()) {
+            QFont font(f.family, f.pointSize > 0 ? f.pointSize : -1);
+            font.setBold(f.bold);
+            font.setItalic(f.italic);
+            font.setUnderline(f.underline);
+            font.setStrikeOut(f.strikeOut);
+            it = fonts.insert(key, font);
+        }
+        return *it;
+    };
+    // The view reads the items when it paints: a change signal per item
+    // would cost a payroll of millions of cells seconds for nothing.
+    const QSignalBlocker quiet(table->model());
     QElapsedTimer sinceReport;
     sinceReport.start();
     for (int r = 0; r < grid.rowCount(); ++r) {
@@ -234,14 +255,8 @@ void DataDefinePage::fillGrid(KTableWidget *table, const SheetGrid &grid, const 
                 continue;
             auto *item = new QTableWidgetItem(cell.text, cell.itemType);
             item->setTextAlignment(cell.alignment);
-            if (cell.font) {
-                QFont font(cell.font->family, cell.font->pointSize > 0 ? cell.font->pointSize : -1);
-                font.setBold(cell.font->bold);
-                font.setItalic(cell.font->italic);
-                font.setUnderline(cell.font->underline);
-                font.setStrikeOut(cell.font->strikeOut);
-                item->setFont(font);
-            }
+            if (cell.font)
+                item->setFont(fontOf(*cell.font));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
             table->setItem(r, c, item);
         }

@@ -1,4 +1,5 @@
 #include "datasourcepage.h"
+#include "apppaths.h"
 
 #include "importwizard.h"
 #include "userprompt.h"
@@ -61,10 +62,8 @@ DataSourcePage::DataSourcePage(QWidget *parent)
 
 QString DataSourcePage::examplesDir()
 {
-    const QString beside = QCoreApplication::applicationDirPath() + u"/examples"_s;
-    if (QFileInfo(beside).isDir())
-        return beside;
-    return QDir::currentPath() + u"/examples"_s;
+    const QString found = AppPaths::dataDir(u"examples"_s);
+    return found.isEmpty() ? QDir::currentPath() + u"/examples"_s : found;
 }
 
 void DataSourcePage::showEvent(QShowEvent *event)

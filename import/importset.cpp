@@ -1,5 +1,6 @@
 #include "importset.h"
 
+#include "apppaths.h"
 #include "columnregistry.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@ ImportSetStore::ImportSetStore(QString path, int tableKind)
 
 QString ImportSetStore::defaultPath()
 {
-    return QDir::current().filePath(u"importset.ini"_s);
+    return AppPaths::settingsFile(u"importset.ini"_s);
 }
 
 QString ImportSetStore::group() const

@@ -36,7 +36,7 @@ public:
 
     ImportSetStore(QString path, int tableKind);
 
-    // "importset.ini" where the application keeps its settings.
+    // "importset.ini" in the settings folder (see AppPaths).
     static QString defaultPath();
 
     QString path() const { return m_path; }
@@ -44,6 +44,8 @@ public:
     QStringList setNames() const;
     // The index-th saved set (1-based); nothing for 0 or an index beyond the list.
     std::optional<ImportSet> load(int index) const;
+    // The saved set of that name; nothing when there is none.
+    std::optional<ImportSet> load(const QString &name) const { return load(int(setNames().indexOf(name)) + 1); }
     int lastSet() const;
     int importMode() const;
     // Writes lastSet and importMode, and the set under its name unless the

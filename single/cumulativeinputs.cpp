@@ -1,6 +1,7 @@
 #include "cumulativeinputs.h"
 #include "deductionformdlg.h"
 #include "moneybox.h"
+#include "wheelguard.h"
 
 #include "money.h"
 
@@ -50,9 +51,11 @@ CumulativeInputs::CumulativeInputs(QWidget *parent)
     m_month->setRange(1, 12);
     m_month->setSuffix(u" 月"_s);
     m_month->setMinimumHeight(24);
+    takeWheelOnlyWithFocus(m_month);
     m_additional = amountBox(u"additionalBox"_s, MoneyBox::MaxValue, this);
     m_other = amountBox(u"otherBox"_s, MoneyBox::MaxValue, this);
     auto *formButton = new QPushButton(u"按项目填写…"_s, this);
+    m_formButton = formButton;
     formButton->setObjectName(u"deductionFormButton"_s);
     connect(formButton, &QPushButton::clicked, this, &CumulativeInputs::openForm);
     m_lowIncome = new QCheckBox(u"上年度收入不超过6万元"_s, this);
@@ -105,6 +108,12 @@ CumulativeInputs::CumulativeInputs(QWidget *parent)
     layout->setSpacing(6);
     layout->addLayout(grid);
     layout->addWidget(m_yearToDate);
+}
+
+QList<QWidget *> CumulativeInputs::keyboardOrder() const
+{
+    return {m_month, m_additional, m_formButton, m_other, m_sameAsThisMonth, m_lowIncome, m_bonusMerged,
+            m_income, m_insurance, m_additionalBefore, m_otherBefore, m_withheld};
 }
 
 CumulativeMonth CumulativeInputs::month() const

@@ -26,6 +26,8 @@ public:
     // The form behind the deduction box, as last filled in.
     AdditionalDeductions form() const { return m_form; }
     void setForm(const AdditionalDeductions &form) { m_form = form; }
+    // What Tab visits here, in reading order.
+    QList<QWidget *> keyboardOrder() const;
 
 public Q_SLOTS:
     void openForm();
@@ -38,6 +40,7 @@ private:
     QSpinBox *m_month;
     QDoubleSpinBox *m_additional;
     QDoubleSpinBox *m_other;
+    QWidget *m_formButton;
     QCheckBox *m_lowIncome;
     QCheckBox *m_bonusMerged;
     QCheckBox *m_sameAsThisMonth;

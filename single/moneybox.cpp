@@ -1,10 +1,12 @@
 #include "moneybox.h"
+#include "wheelguard.h"
+
+#include "money.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -20,7 +22,7 @@ bool hasMinus(const QString &input, const QLocale &locale)
 }
 
 // Why the box refused `input`, the text a keystroke or paste would have made.
-QString refusal(const QString &input, const QLocale &locale)
+QString refusal(const QString &input, const QLocale &locale, double maximum)
 {
     if (hasMinus(input, locale))
         return u"金额不能为负数。"_s;
@@ -37,7 +39,7 @@ QString refusal(const QString &input, const QLocale &locale)
         return u"金额只能由数字和一个小数点组成。"_s;
     if (fraction.size() > 2)
         return u"金额最多两位小数（精确到分）。"_s;
-    return u"金额最多 9 位整数，不能超过 999,999,999.99 元。"_s;
+    return u"金额不能超过 %1 元。"_s.arg(formatMoney(yuanToFen(maximum)));
 }
 
 } // namespace
@@ -55,9 +57,7 @@ MoneyBox::MoneyBox(QWidget *parent)
     QFont f = font();
     f.setPointSize(9);
     setFont(f);
-    // Not WheelFocus, the spin box's own: the wheel neither focuses the box
-    // nor, through that, changes it.
-    setFocusPolicy(Qt::StrongFocus);
+    takeWheelOnlyWithFocus(this);
 
     m_hint = new QLabel(this, Qt::ToolTip);
     m_hint->setObjectName(u"inputHint"_s);
@@ -80,7 +80,7 @@ QValidator::State MoneyBox::validate(QString &input, int &pos) const
         state = QValidator::Invalid;
     // Only while the user types: Qt validates on its own occasions as well.
     if (state == QValidator::Invalid && hasFocus())
-        showHint(refusal(input, locale()));
+        showHint(refusal(input, locale(), maximum()));
     return state;
 }
 
@@ -124,13 +124,4 @@ void MoneyBox::keyPressEvent(QKeyEvent *event)
     QDoubleSpinBox::keyPressEvent(event);
     if (enter)
         Q_EMIT returnPressed();
-}
-
-void MoneyBox::wheelEvent(QWheelEvent *event)
-{
-    if (!hasFocus()) {
-        event->ignore(); // left to whatever is under the box
-        return;
-    }
-    QDoubleSpinBox::wheelEvent(event);
 }

@@ -1,4 +1,5 @@
 #include "rulesetbox.h"
+#include "wheelguard.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,6 +16,7 @@ RuleSetBox::RuleSetBox(QWidget *parent)
     group->setStyleSheet(u"QGroupBox{color:rgb(0, 120, 230); background:transparent;}"_s);
     m_choice = new QComboBox(group);
     m_choice->setObjectName(u"ruleSetChoice"_s);
+    takeWheelOnlyWithFocus(m_choice);
     for (const RuleSetInfo &info : allRuleSets())
         m_choice->addItem(QString::fromUtf16(info.name), qint32(info.id));
     connect(m_choice, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT ruleSetChanged(ruleSet()); });

@@ -9,11 +9,13 @@
 #include "historylist.h"
 #include "money.h"
 #include "pageparts.h"
+#include "rulesnote.h"
 #include "salary.h"
 #include "taxcalculator.h"
 #include "taxrate.h"
 #include "userprompt.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -132,7 +135,8 @@ QString notesOf(RuleSet rules)
            "应全额并入当月工资、薪金所得依法征收个人所得税。\n"
            "2、在雇员当月工资薪金所得低于税法规定的费用扣除额时，若同时存在年金和全年一次性奖金的情况，"
            "我们先用“全年一次性奖金”补差额，不足部分再考虑用年金方式计算。\n"
-           "3、最后一行的实发数总计，不包含扣税后的企业年金。"_s;
+           "3、最后一行的实发数总计，不包含扣税后的企业年金。\n"
+           "4、"_s + wages2011RulesNote();
 }
 
 } // namespace
@@ -169,11 +173,13 @@ SingleCalcWid::SingleCalcWid(QWidget *parent)
 
 void SingleCalcWid::setKeyboardOrder()
 {
-    // Tab follows the work: the amounts and the exemption, 计算, what it
+    // Tab follows the work: the amounts (and the figures cumulative
+    // withholding asks for), the rule set and the exemption, 计算, what it
     // gives, then the history and the help links. Each table is one stop.
     // Of the two exemption buttons only the checked one takes Tab; the
     // arrows choose between them.
     QList<QWidget *> order{m_grossWage, m_insurance, m_bonus, m_annuity};
+    order << m_cumulative->keyboardOrder() << findChild<QComboBox *>(u"ruleSetChoice"_s);
     for (QRadioButton *choice : m_exemption->findChildren<QRadioButton *>())
         order << choice;
     order << findChild<QPushButton *>(u"calcButton"_s) << m_result << m_deadZoneWarning << m_netToGross
@@ -327,10 +333,19 @@ QWidget *SingleCalcWid::buildCalculationPanel()
     notes->setStyleSheet(u"color:gray;"_s);
     notes->setWordWrap(true);
     notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The notes take the room left below the table and scroll in a small
+    // window rather than pushing the table and buttons over each other.
+    auto *notesArea = new QScrollArea(panel);
+    notesArea->setObjectName(u"notesArea"_s);
+    notesArea->setWidget(notes);
+    notesArea->setWidgetResizable(true);
+    notesArea->setFrameShape(QFrame::NoFrame);
+    notesArea->setFocusPolicy(Qt::NoFocus);
+    notesArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notesArea->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget{background:transparent;}"_s);
     layout->addSpacing(10);
     layout->addWidget(m_deadZoneWarning);
-    layout->addWidget(notes);
-    layout->addStretch();
+    layout->addWidget(notesArea, 1);
     return panel;
 }
 
@@ -527,9 +542,9 @@ void SingleCalcWid::browseCalculateMemo()
 void SingleCalcWid::save()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QString path = HistoryFiles::uniquePath(HistoryFiles::directory(), u"sc"_s, now);
+    const QString path = HistoryFiles::claimPath(HistoryFiles::directory(), u"sc"_s, now);
     const QString time = HistoryFiles::timeText(now);
-    const bool written = HistoryFiles::write(path, [&](QDataStream &out) {
+    const bool written = !path.isEmpty() && HistoryFiles::write(path, [&](QDataStream &out) {
         out << time << m_grossWage->value() << m_bonus->value() << m_insurance->value()
             << m_annuity->value() << m_exemption->isStandard() << m_memo;
         HistoryFiles::writeTable(out, m_result);

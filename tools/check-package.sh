@@ -23,7 +23,8 @@ version=$(dpkg-deb -f "$deb" Version)
 grep -q "version=\"$version\"" "$data"/metainfo/*.metainfo.xml || fail "the metadata's release is not $version"
 
 # What the package must carry.
-for f in "$data/varo/help/使用帮助.pdf" "$data/varo/help/相关法规.pdf" \
+for f in "$data/varo/help/使用帮助.pdf" "$data/varo/help/相关法规.pdf" "$bin/varo-batch" \
+         "$data/varo/examples/标准工资表.xls" "$data/varo/examples/标准工资表.xlsx" \
          "$data/man/man1/varo-batch.1.gz" "$data/icons/hicolor/48x48/apps/varo.png" \
          "$data/icons/hicolor/256x256/apps/varo.png"; do
   [[ -s $f ]] || fail "missing ${f#"$root/pkg"}"
@@ -63,4 +64,11 @@ fi
 grep -qx "varo.start: help: $data/varo/help" "$log" || { cat "$log"; fail "help not found in the package"; }
 grep -qx "varo.start: settings: $root/home/.config/varo" "$log" || { cat "$log"; fail "settings not in the user's configuration folder"; }
 [[ -z $(find "$root/elsewhere" "$root/pkg" -name '*.ini') ]] || fail "settings written beside the program or into the working directory"
+
+# The unpacked command on the example it ships, from the same folder.
+[[ $("$bin/varo-batch" --version) == "varo-batch $version" ]] || fail "varo-batch --version does not say $version"
+(cd "$root/elsewhere" && "$bin/varo-batch" --json "$data/varo/examples/标准工资表.xlsx" 结果.xlsx >summary.json) \
+  || fail "varo-batch did not compute the example"
+grep -q '"rowsComputed": 30' "$root/elsewhere/summary.json" || { cat "$root/elsewhere/summary.json"; fail "varo-batch computed the wrong rows"; }
+[[ -s $root/elsewhere/结果.xlsx ]] || fail "varo-batch wrote no workbook"
 echo "package check passed"

@@ -15,6 +15,7 @@ the other committed files as they are.
 """
 
 import datetime
+import hashlib
 import io
 import os
 import shutil
@@ -148,6 +149,21 @@ def openpyxl_iso_dates():
     wb.save(path("iso_dates.xlsx"))
 
 
+def openpyxl_long_sheet_names():
+    """Sheet names longer than the 31 characters Excel allows, which
+    openpyxl (like LibreOffice) writes; the first two differ only after the
+    31st character."""
+    wb = openpyxl.Workbook()
+    common = "二〇一一年九月至二〇一二年八月全体员工工资及个人所得税明细表"
+    names = [common + "（财务部）", common + "（人事部）", "Payroll of every employee, September 2011"]
+    wb.active.title = names[0]
+    for name in names[1:]:
+        wb.create_sheet(name)
+    for ws in wb.worksheets:
+        ws["A1"] = ws.title
+    wb.save(path("long_sheet_names.xlsx"))
+
+
 def openpyxl_layout():
     wb = openpyxl.Workbook()
     ws = wb.active
@@ -227,34 +243,47 @@ def rec(rtype, body):
 
 
 def excel95_gbk():
-    """An Excel 95 (BIFF5) workbook with GBK byte strings. No program at hand
-    writes BIFF5 any more, so its records are put together here by the book
-    and stored in an OLE2 file by xlwt's compound document writer."""
-    def bof(kind):
-        return rec(0x0809, struct.pack("<HHHH", 0x0500, kind, 0x096C, 1993))
+    excel95("excel95_gbk.xls", 936, "gbk", ["姓名", "应发工资", "张三"], "工资", "宋体")
+    # Sheets whose BOF records say BIFF8 in a BIFF5 workbook.
+    excel95("excel95_biff8_sheet_bof.xls", 936, "gbk", ["姓名", "应发工资", "张三"], "工资", "宋体",
+            sheet_version=0x0600)
+    # Mac Central European, which Python and Qt both decode.
+    excel95("excel95_mac_ce.xls", 10029, "mac-latin2", ["Název", "Mzda", "Łódź"], "Výplaty", "Geneva")
+    # Korean Johab, which Qt cannot decode.
+    excel95("excel95_johab.xls", 1361, "johab", ["이름", "급여", "김철수"], "급여", "Gulim")
+
+
+def excel95(name, codepage, encoding, texts, sheet_name, font_name, sheet_version=0x0500):
+    """An Excel 95 (BIFF5) workbook with byte strings in a code page. No
+    program at hand writes BIFF5 any more, so its records are put together
+    here by the book and stored in an OLE2 file by xlwt's compound document
+    writer."""
+    def bof(kind, version=0x0500):
+        return rec(0x0809, struct.pack("<HHHH", version, kind, 0x096C, 1993))
 
     def label(row, col, text):
-        raw = text.encode("gbk")
+        raw = text.encode(encoding)
         return rec(0x0204, struct.pack("<HHHH", row, col, 15, len(raw)) + raw)
 
+    font_raw = font_name.encode(encoding)
     font = rec(0x0031, struct.pack("<HHHHHBBBB", 240, 0, 0x7FFF, 400, 0, 0, 0, 134, 0)
-               + bytes([len("宋体".encode("gbk"))]) + "宋体".encode("gbk"))
+               + bytes([len(font_raw)]) + font_raw)
     xf_style = rec(0x00E0, struct.pack("<HHHHHHHH", 0, 0, 0xFFF5, 0x20, 0, 0, 0, 0))
     xf_cell = rec(0x00E0, struct.pack("<HHHHHHHH", 0, 0, 0x0001, 0x20, 0, 0, 0, 0))
     xf_date = rec(0x00E0, struct.pack("<HHHHHHHH", 0, 14, 0x0001, 0x20, 0, 0, 0, 0))
     xfs = xf_style * 15 + xf_cell + xf_date
-    name = "工资".encode("gbk")
-    sheet = (bof(0x0010) + label(0, 0, "姓名") + label(0, 1, "应发工资")
-             + label(1, 0, "张三") + rec(0x0203, struct.pack("<HHHd", 1, 1, 15, 8000.5))
+    sheet_raw = sheet_name.encode(encoding)
+    sheet = (bof(0x0010, sheet_version) + label(0, 0, texts[0]) + label(0, 1, texts[1])
+             + label(1, 0, texts[2]) + rec(0x0203, struct.pack("<HHHd", 1, 1, 15, 8000.5))
              + rec(0x027E, struct.pack("<HHHI", 2, 1, 16, (40787 << 2) | 2))
              + rec(0x000A, b""))
-    head = bof(0x0005) + rec(0x0042, struct.pack("<H", 936)) + font * 5 + xfs
-    bound_len = 4 + 4 + 2 + 1 + len(name)
+    head = bof(0x0005) + rec(0x0042, struct.pack("<H", codepage)) + font * 5 + xfs
+    bound_len = 4 + 4 + 2 + 1 + len(sheet_raw)
     tail = rec(0x000A, b"")
     offset = len(head) + bound_len + len(tail)
-    bound = rec(0x0085, struct.pack("<IBB", offset, 0, 0) + bytes([len(name)]) + name)
+    bound = rec(0x0085, struct.pack("<IBB", offset, 0, 0) + bytes([len(sheet_raw)]) + sheet_raw)
     stream = head + bound + tail + sheet
-    xlwt.CompoundDoc.XlsDoc().save(path("excel95_gbk.xls"), stream)
+    xlwt.CompoundDoc.XlsDoc().save(path(name), stream)
 
 
 def patched(src, name, change):
@@ -291,6 +320,11 @@ def damaged_fixtures():
         pos = find_record(d, 0x00FC)
         struct.pack_into("<I", d, pos + 8, 0x7FFFFFFF)
     patched("long_sst.xls", "sst_count.xls", sst_count)
+
+    def sst_index_missing(d):  # the first string cell names a string the table does not hold
+        pos = find_record(d, 0x00FD)
+        struct.pack_into("<I", d, pos + 10, 99)
+    patched("cell_types.xls", "sst_index_missing.xls", sst_index_missing)
 
     def record_past_end(d):  # the LABELSST of the last cell claims 60000 bytes
         pos = find_record(d, 0x00FD)
@@ -352,6 +386,20 @@ def damaged_fixtures():
         b"http://schemas.openxmlformats.org/officeDocument/2006/relationships",
         b"http://purl.oclc.org/ooxml/officeDocument/relationships") if d is not None else None
     rezip("layout.xlsx", "strict.xlsx", strict)
+    backslashed("layout.xlsx", "backslash_names.xlsx")
+    with zipfile.ZipFile(path("no_workbook.xlsx"), "w", zipfile.ZIP_DEFLATED) as out:
+        out.writestr(zipfile.ZipInfo("readme.txt", date_time=(2011, 9, 1, 0, 0, 0)), "工资表在另一个文件里\n")
+
+
+def backslashed(src, name):
+    """The same package with its member names written with backslashes, as
+    some Windows tools write them."""
+    s = zipfile.ZipFile(path(src))
+    with zipfile.ZipFile(path(name), "w", zipfile.ZIP_DEFLATED) as out:
+        for item in s.infolist():
+            info = zipfile.ZipInfo(item.filename.replace("/", "\\"), date_time=item.date_time)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            out.writestr(info, s.read(item.filename))
 
 
 IMPORT_OUT = os.path.join(HERE, "..", "tests", "import", "fixtures")
@@ -468,14 +516,94 @@ def hostile_xlsx():
                       '<col min="4" max="20" width="9"/></cols>')
 
 
+def sheet_records(stream):
+    """Offsets of the records of the first sheet of an xlwt stream."""
+    pos = stream.find(b"\x09\x08\x10\x00\x00\x06\x10\x00")  # the sheet's BOF
+    while pos + 4 <= len(stream):
+        yield pos
+        if struct.unpack_from("<H", stream, pos)[0] == 0x000A:
+            return
+        pos += 4 + struct.unpack_from("<H", stream, pos + 2)[0]
+
+
+def older_formula_id():
+    """The cell types workbook with its NUMBER cell turned into a FORMULA
+    record under the id of BIFF3 and BIFF4 (0x0406), which some writers still
+    use, holding the same value as its cached result."""
+    stream = bytearray(cell_types_book().get_biff_data())
+    pos = next(p for p in sheet_records(stream) if struct.unpack_from("<H", stream, p)[0] == 0x0203)
+    row, col, xf, value = struct.unpack_from("<HHHd", stream, pos + 4)
+    rgce = bytes([0x1F]) + struct.pack("<d", value)  # ptgNum
+    formula = rec(0x0406, struct.pack("<HHHdHIH", row, col, xf, value, 0, 0, len(rgce)) + rgce)
+    stream[pos:pos + 4 + 14] = formula
+    xlwt.CompoundDoc.XlsDoc().save(path("older_formula_id.xls"), bytes(stream))
+
+
+def rc4(key, data):
+    s = list(range(256))
+    j = 0
+    for i in range(256):
+        j = (j + s[i] + key[i % len(key)]) & 0xFF
+        s[i], s[j] = s[j], s[i]
+    out = bytearray()
+    i = j = 0
+    for byte in data:
+        i = (i + 1) & 0xFF
+        j = (j + s[i]) & 0xFF
+        s[i], s[j] = s[j], s[i]
+        out.append(byte ^ s[(s[i] + s[j]) & 0xFF])
+    return bytes(out)
+
+
+def default_password_xls():
+    rc4_encrypted_xls("default_password.xls", "VelvetSweatshop")
+    rc4_encrypted_xls("user_password.xls", "工资2011")
+
+
+def rc4_encrypted_xls(name, password):
+    """The cell types workbook encrypted with RC4 under a password: the one
+    Excel uses when the user sets none ("VelvetSweatshop"), as Excel does for
+    a workbook whose structure is protected, or one of the user's. Encrypted
+    here by the book (RC4 encryption of BIFF8); LibreOffice opens the first
+    without a question."""
+    password = password.encode("utf-16-le")
+    salt = bytes(range(16))
+    h0 = hashlib.md5(password).digest()
+    h1 = hashlib.md5((h0[:5] + salt) * 16).digest()
+
+    def block_key(block):
+        return hashlib.md5(h1[:5] + struct.pack("<I", block)).digest()
+
+    verifier = bytes(range(100, 116))
+    sealed = rc4(block_key(0), verifier + hashlib.md5(verifier).digest())
+    filepass = rec(0x002F, struct.pack("<HHH", 1, 1, 1) + salt + sealed)
+    stream = bytearray(cell_types_book().get_biff_data())
+    bof_end = 4 + struct.unpack_from("<H", stream, 2)[0]
+    stream[bof_end:bof_end] = filepass
+    # Every record after FILEPASS is encrypted but for its header, the BOF
+    # records and the stream position of each BOUNDSHEET; the key stream runs
+    # with the position in the stream, a new key every 1024 bytes.
+    pos = bof_end + len(filepass)
+    while pos + 4 <= len(stream):
+        kind, length = struct.unpack_from("<HH", stream, pos)
+        start, end = pos + 4, pos + 4 + length
+        if kind == 0x0085:
+            struct.pack_into("<I", stream, start, struct.unpack_from("<I", stream, start)[0] + len(filepass))
+            start += 4
+        if kind != 0x0809:
+            for at in range(start, end):
+                block, offset = divmod(at, 1024)
+                stream[at] ^= rc4(block_key(block), bytes(offset + 1))[offset]
+        pos = end
+    xlwt.CompoundDoc.XlsDoc().save(path(name), bytes(stream))
+
+
 def swollen_mulblank():
     """The cell types workbook with CONTINUE records after its MULBLANK, as
     if the blank run went on for thousands of cells; its last-column field
     still says where the run ends."""
     stream = bytearray(cell_types_book().get_biff_data())
-    pos = stream.find(b"\x09\x08\x10\x00\x00\x06\x10\x00")  # the sheet's BOF
-    while struct.unpack_from("<H", stream, pos)[0] != 0x00BE:
-        pos += 4 + struct.unpack_from("<H", stream, pos + 2)[0]
+    pos = next(p for p in sheet_records(stream) if struct.unpack_from("<H", stream, p)[0] == 0x00BE)
     end = pos + 4 + struct.unpack_from("<H", stream, pos + 2)[0]
     stream[end:end] = rec(0x003C, bytes(8224)) * 4
     xlwt.CompoundDoc.XlsDoc().save(path("swollen_mulblank.xls"), bytes(stream))
@@ -491,6 +619,7 @@ def main():
         lambda: openpyxl_number_formats("dates_1904.xlsx", dates_1904=True),
         chinese_builtin_ids,
         openpyxl_iso_dates,
+        openpyxl_long_sheet_names,
         openpyxl_layout,
         xlwt_layout,
         long_shared_strings,
@@ -499,6 +628,8 @@ def main():
         damaged_fixtures,
         hostile_xlsx,
         swollen_mulblank,
+        older_formula_id,
+        default_password_xls,
         import_fixtures,
     ]
     for group in groups:

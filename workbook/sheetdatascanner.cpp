@@ -109,7 +109,8 @@ public:
             const qsizetype valueSize = p - valueBegin;
             ++p;
             for (size_t i = 0; i < N; ++i) {
-                if (qsizetype(std::strlen(names[i])) != nameSize || std::memcmp(names[i], nameBegin, size_t(nameSize)) != 0)
+                if (names[i][0] != *nameBegin || qsizetype(std::strlen(names[i])) != nameSize
+                    || std::memcmp(names[i], nameBegin, size_t(nameSize)) != 0)
                     continue;
                 SheetDataScanner::Attribute *a = out[i];
                 if (valueSize > qsizetype(sizeof a->text / sizeof a->text[0]))
@@ -281,6 +282,40 @@ Result cell(Scanner &s, const SheetDataScanner::CellHandler &onCell, SheetDataSc
 }
 
 } // namespace
+
+SheetDataScanner::Result SheetDataScanner::scanStrings(QByteArrayView body, const StringHandler &onString)
+{
+    Scanner s(body.data(), body.data() + body.size());
+    QString text;
+    SheetDataScanner::Attribute ignored;
+    for (;;) {
+        s.skipSpace();
+        if (s.p >= s.e)
+            return Result::Done;
+        if (!s.atStartTag("si"))
+            return Result::Unsupported;
+        s.p += 3;
+        bool empty = false;
+        if (!s.attributes({"\x01"}, {&ignored}, &empty))
+            return Result::Unsupported;
+        text.resize(0);
+        if (!empty) {
+            s.skipSpace();
+            if (s.atStartTag("t")) {
+                s.p += 2;
+                bool tEmpty = false;
+                if (!s.attributes({"\x01"}, {&ignored}, &tEmpty))
+                    return Result::Unsupported;
+                if (!tEmpty && (!s.text(&text) || !s.consume("</t>")))
+                    return Result::Unsupported;
+                s.skipSpace();
+            }
+            if (!s.consume("</si>"))
+                return Result::Unsupported;
+        }
+        onString(text);
+    }
+}
 
 SheetDataScanner::Result SheetDataScanner::scan(QByteArrayView body, const RowHandler &onRow, const CellHandler &onCell)
 {

@@ -50,6 +50,13 @@ public:
 
     // `body` is what stands between <sheetData ...> and </sheetData>.
     static Result scan(QByteArrayView body, const RowHandler &onRow, const CellHandler &onCell);
+
+    // The shared strings in their plain form, <si><t>text</t></si> (rich
+    // runs and phonetic hints are left to the XML reader); `body` is what
+    // stands between <sst ...> and </sst>. Each string's text, with XML
+    // entities decoded, goes to onString.
+    using StringHandler = std::function<void(const QString &)>;
+    static Result scanStrings(QByteArrayView body, const StringHandler &onString);
 };
 
 } // namespace workbook

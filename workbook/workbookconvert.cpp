@@ -41,9 +41,50 @@ std::vector<Format *> copyFormats(const Book &source, Book &target)
     return formats;
 }
 
+// A name both kinds of file accept for a sheet, unique in the target book:
+// at most 31 characters, none of []:*?/\\, no quote at either end. Other
+// programs write longer names; the end that is cut off becomes " (2)" and so
+// on where two names would then be the same.
+QString sheetNameFor(const QString &name, const Book &target)
+{
+    QString base = name;
+    for (QChar &c : base) {
+        if (QStringView(u"[]:*?/\\").contains(c))
+            c = u'_';
+    }
+    while (base.startsWith(u'\''))
+        base.remove(0, 1);
+    if (base.isEmpty())
+        base = u"Sheet"_s;
+    const auto taken = [&target](const QString &candidate) {
+        for (int i = 0; i < target.sheetCount(); ++i) {
+            if (target.getSheet(i)->name().compare(candidate, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    const auto fitted = [](QString text, qsizetype room) {
+        text.truncate(room);
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1); // never half a character
+        while (text.endsWith(u'\''))
+            text.chop(1);
+        return text;
+    };
+    QString candidate = fitted(base, 31);
+    for (int n = 2; taken(candidate); ++n) {
+        const QString suffix = u" (%1)"_s.arg(n);
+        candidate = fitted(base, 31 - suffix.size()) + suffix;
+    }
+    return candidate;
+}
+
 bool copySheet(const Book &source, const Sheet &from, Book &target, const std::vector<Format *> &formats)
 {
-    Sheet *to = target.addSheet(from.name());
+    const QString name = sheetNameFor(from.name(), target);
+    if (name != from.name())
+        complain(u"工作表“%1”改名为“%2”：工作表名称最多 31 个字符，且不能含有 []:*?/\\"_s.arg(from.name(), name));
+    Sheet *to = target.addSheet(name);
     if (!to)
         return false;
     CellConverter converter(source);

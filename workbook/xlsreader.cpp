@@ -1,5 +1,6 @@
 #include "xlsreader.h"
 
+#include "biffdecryptor.h"
 #include "biffrecords.h"
 #include "book.h"
 #include "gsfsupport.h"
@@ -21,6 +22,7 @@ namespace {
 // Record types.
 enum : quint16 {
     Formula = 0x0006,
+    FormulaOld = 0x0406, // the id of BIFF3 and BIFF4, which some writers still use
     Eof = 0x000A,
     DateMode = 0x0022,
     FilePass = 0x002F,
@@ -56,21 +58,12 @@ enum : quint16 {
 // BOF substream kinds.
 enum : quint16 { GlobalsStream = 0x0005, WorksheetStream = 0x0010 };
 
+// Code pages whose names the decoder does not know by their numbers.
 const char *codepageName(quint16 codepage)
 {
     switch (codepage) {
     case 367:
         return "US-ASCII";
-    case 437:
-        return "IBM437";
-    case 850:
-        return "IBM850";
-    case 852:
-        return "IBM852";
-    case 866:
-        return "IBM866";
-    case 874:
-        return "windows-874";
     case 932:
         return "Shift_JIS";
     case 936:
@@ -79,33 +72,44 @@ const char *codepageName(quint16 codepage)
         return "windows-949";
     case 950:
         return "Big5";
-    case 1250:
-        return "windows-1250";
-    case 1251:
-        return "windows-1251";
     case 1252:
     case 32769:
         return "windows-1252";
-    case 1253:
-        return "windows-1253";
-    case 1254:
-        return "windows-1254";
-    case 1255:
-        return "windows-1255";
-    case 1256:
-        return "windows-1256";
-    case 1257:
-        return "windows-1257";
-    case 1258:
-        return "windows-1258";
     case 10000:
     case 32768:
         return "macintosh";
+    case 10001: // the Mac's Japanese, Chinese and Korean code pages are the usual ones
+        return "Shift_JIS";
+    case 10002:
+        return "Big5";
+    case 10003:
+        return "EUC-KR";
+    case 10008:
+        return "GB2312";
+    case 20932:
+        return "EUC-JP";
+    case 28591:
+        return "ISO-8859-1";
     case 65001:
         return "UTF-8";
     default:
         return nullptr;
     }
+}
+
+// A decoder for a Windows code page number: by the names above, else by the
+// names the decoder gives code pages ("windows-10029" is Mac Central
+// European, "cp437" the old DOS page). Invalid when none of them is known.
+QStringDecoder codepageDecoder(quint16 codepage)
+{
+    if (const char *name = codepageName(codepage))
+        return QStringDecoder(name);
+    for (const char *pattern : {"windows-%1", "cp%1", "ibm-%1"}) {
+        QStringDecoder decoder(QByteArray(pattern).replace("%1", QByteArray::number(codepage)).constData());
+        if (decoder.isValid())
+            return decoder;
+    }
+    return QStringDecoder();
 }
 
 double decodeRk(quint32 rk)
@@ -147,7 +151,8 @@ bool XlsReader::read(QByteArray &&file)
     GsfInputPtr stream = childByName(ole.get(), {u"Workbook"_s, u"Book"_s});
     if (!stream) {
         if (childByName(ole.get(), {u"EncryptedPackage"_s}))
-            return fail(u"工作簿设有打开密码（已加密），请在 Excel 中取消密码后再导入"_s);
+            return fail(u"工作簿已加密（.xlsx 加密包），本软件无法打开。若您从未设过密码，它是用 Excel 内置的默认密码"
+                        u"保护的（例如设了“保护工作簿结构”）：请在 Excel 中打开它，取消保护后另存一次，再导入"_s);
         return fail(u"文件是 OLE2 复合文档，但里面没有 Excel 工作簿（可能是 Word 等其他文档）"_s);
     }
     QByteArray bytes;
@@ -164,7 +169,36 @@ bool XlsReader::read(QByteArray &&file)
     ole.reset();
     input.reset();
     file = QByteArray();
+    if (!openEncrypted(&bytes))
+        return false;
     return readStream(bytes);
+}
+
+// An encrypted workbook (FILEPASS among the globals) is decrypted in place
+// when Excel's built-in password opens it, and refused with a message that
+// says which password it is otherwise.
+bool XlsReader::openEncrypted(QByteArray *stream)
+{
+    BiffRecordIterator records(*stream, 0);
+    BiffRecord record;
+    while (records.next(&record)) {
+        if (record.type == Eof || (record.type == Bof && record.offset > 0))
+            return true; // the globals hold no FILEPASS: not encrypted
+        if (record.type != FilePass)
+            continue;
+        const QByteArray filepass = record.data.toByteArray();
+        if (const auto decryptor = BiffDecryptor::forDefaultPassword(filepass)) {
+            if (!decryptor->decrypt(stream, records.position()))
+                return damaged(u"加密的工作簿数据流不完整"_s);
+            m_decrypted = true;
+            return true;
+        }
+        if (BiffDecryptor::usesDefaultPassword(filepass))
+            return fail(u"工作簿是用 Excel 内置的默认密码保护的（不是您设的密码），但它用的是旧式加密，本软件无法解开；"
+                        u"请在 Excel 中打开它，取消“保护工作簿”后另存一次，再导入"_s);
+        return fail(u"工作簿设有打开密码（已加密），请在 Excel 中取消密码后再导入"_s);
+    }
+    return true;
 }
 
 bool XlsReader::readStream(QByteArrayView stream)
@@ -193,7 +227,10 @@ bool XlsReader::readStream(QByteArrayView stream)
     return true;
 }
 
-bool XlsReader::readBof(const BiffRecord &record, quint16 *kind)
+// BOF: the BIFF version and the kind of substream. Only the workbook
+// globals' BOF says how the whole stream is written: some writers put BIFF8
+// BOFs in front of the sheets of a BIFF5 workbook.
+bool XlsReader::readBof(const BiffRecord &record, quint16 *kind, bool globals)
 {
     if (record.type == Bof2 || record.type == Bof3 || record.type == Bof4)
         return fail(u"文件是 Excel 2.x–4.0 的旧格式工作簿，不能读取；请用 Excel 另存为 .xls 或 .xlsx 后再导入"_s);
@@ -204,16 +241,11 @@ bool XlsReader::readBof(const BiffRecord &record, quint16 *kind)
     *kind = in.u16();
     if (!in.ok())
         return damaged(u"BOF 记录太短"_s);
-    if (version == 0x0600) {
-        m_biff8 = true;
-    } else if (version == 0x0500) {
-        m_biff8 = false;
-    } else if (version == 0x0200 || version == 0x0300 || version == 0x0400 || version == 0x0007) {
+    if (version == 0x0200 || version == 0x0300 || version == 0x0400 || version == 0x0007)
         return fail(u"文件是 Excel 2.x–4.0 的旧格式工作簿，不能读取；请用 Excel 另存为 .xls 或 .xlsx 后再导入"_s);
-    } else {
-        // Some writers leave the version at zero; the record layout is BIFF8's.
-        m_biff8 = true;
-    }
+    // Some writers leave the version at zero; the record layout is then BIFF8's.
+    if (globals)
+        m_biff8 = version != 0x0500;
     return true;
 }
 
@@ -224,12 +256,12 @@ bool XlsReader::readGlobals(QByteArrayView stream)
     if (!records.next(&record))
         return damaged(u"工作簿数据流是空的"_s);
     quint16 kind = 0;
-    if (!readBof(record, &kind))
+    if (!readBof(record, &kind, true))
         return false;
     if (kind != GlobalsStream)
         return damaged(u"工作簿数据流不是以全局信息开头"_s);
     if (!m_biff8)
-        m_codepage = QStringDecoder(codepageName(1252));
+        m_codepage = codepageDecoder(1252);
 
     bool ok = true;
     while (ok && records.next(&record)) {
@@ -237,6 +269,8 @@ bool XlsReader::readGlobals(QByteArrayView stream)
         case Eof:
             return true;
         case FilePass:
+            if (m_decrypted)
+                break;
             return fail(u"工作簿设有打开密码（已加密），请在 Excel 中取消密码后再导入"_s);
         case BoundSheet8:
             ok = readBoundSheet(record);
@@ -297,12 +331,9 @@ bool XlsReader::readCodepage(const BiffRecord &record)
         return damaged(u"代码页记录太短"_s);
     if (m_biff8)
         return true; // BIFF8 strings are Unicode whatever it says
-    const char *name = codepageName(codepage);
-    if (!name)
-        return fail(u"工作簿使用不支持的代码页 %1"_s.arg(codepage));
-    m_codepage = QStringDecoder(name);
+    m_codepage = codepageDecoder(codepage);
     if (!m_codepage.isValid())
-        return fail(u"本机不支持工作簿的代码页 %1"_s.arg(codepage));
+        return fail(u"工作簿的文字使用代码页 %1，本机无法解码；请用 Excel 另存为 .xlsx 后再导入"_s.arg(codepage));
     return true;
 }
 
@@ -401,10 +432,13 @@ bool XlsReader::readSst(const BiffRecord &record)
     m_sst.reserve(std::min<std::size_t>(count, std::size_t(in.remaining() / 3 + 1)));
     m_book.m_stringStarts.reserve(m_book.m_stringStarts.size() + m_sst.capacity());
     m_book.m_stringData.reserve(m_book.m_stringData.size() + in.remaining());
-    for (quint32 i = 0; i < count; ++i) {
+    // Real files declare more strings than they hold (Excel itself has been
+    // seen to say 7,668 and hold 892): the strings there are read, and only
+    // a cell naming one that is not there is refused.
+    for (quint32 i = 0; i < count && in.remaining() > 0; ++i) {
         const QString text = in.unicodeString(2);
         if (!in.ok())
-            return damaged(u"共享字符串表比它声明的字符串数短"_s);
+            break;
         m_sst.push_back(m_book.addString(text));
     }
     return true;
@@ -418,7 +452,7 @@ bool XlsReader::readSheet(QByteArrayView stream, const BoundSheet &bound, Sheet 
     BiffRecordIterator records(stream, qsizetype(bound.offset));
     BiffRecord record;
     quint16 kind = 0;
-    if (!records.next(&record) || record.type != Bof || !readBof(record, &kind))
+    if (!records.next(&record) || record.type != Bof || !readBof(record, &kind, false))
         return damaged(where + u"的开头不是 BOF 记录"_s);
     sheet->m_cells.reserve(countCells(stream, records.position()));
     m_pendingString = -1;
@@ -461,6 +495,7 @@ bool XlsReader::readSheet(QByteArrayView stream, const BoundSheet &bound, Sheet 
             ok = readMulRk(sheet, record);
             break;
         case Formula:
+        case FormulaOld:
             ok = readFormula(sheet, record);
             break;
         case StringRecord:
@@ -538,6 +573,7 @@ std::size_t XlsReader::countCells(QByteArrayView stream, qsizetype start)
         case Number:
         case Rk:
         case Formula:
+        case FormulaOld:
         case BoolErr:
         case Blank:
             ++count;

@@ -1,8 +1,9 @@
 #pragma once
 // Reads an .xls workbook into a Book: the OLE2 container through libgsf, then
 // the BIFF8 (Excel 97 and later) or BIFF5/7 (Excel 5 and 95) record stream,
-// one small function per record. Older BIFF and encrypted workbooks are
-// refused with a message that says so.
+// one small function per record. Older BIFF workbooks, and encrypted ones
+// that Excel's built-in password does not open, are refused with a message
+// that says so.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -35,10 +36,11 @@ private:
 
     bool fail(const QString &message);
     bool damaged(const QString &detail);
+    bool openEncrypted(QByteArray *stream);
     bool readStream(QByteArrayView stream);
     bool readGlobals(QByteArrayView stream);
     bool readSheet(QByteArrayView stream, const BoundSheet &bound, Sheet *sheet, qsizetype *end);
-    bool readBof(const BiffRecord &record, quint16 *kind);
+    bool readBof(const BiffRecord &record, quint16 *kind, bool globals);
     QString readString(BiffReader &in, int lengthBytes);
 
     // Workbook globals, one function per record.
@@ -76,6 +78,7 @@ private:
 
     Book &m_book;
     bool m_biff8 = true;
+    bool m_decrypted = false;
     QStringDecoder m_codepage;
     std::vector<BoundSheet> m_boundSheets;
     std::vector<quint32> m_sst; // shared string table: indexes into the book's strings

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -234,6 +235,69 @@ QString decodeEscapes(QString text)
     return out;
 }
 
+// Numbers of cells, read without the locale machinery of QString::toDouble,
+// which costs more than the rest of reading a cell; anything but the plain
+// forms spreadsheet programs write goes the slow way.
+double toNumber(QStringView text, bool *ok)
+{
+    char plain[40];
+    if (text.size() < qsizetype(sizeof plain)) {
+        bool simple = !text.isEmpty();
+        for (qsizetype i = 0; i < text.size() && simple; ++i) {
+            const char16_t c = text[i].unicode();
+            simple = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E'
+                     || (c == u'+' && i > 0);
+            plain[i] = char(c);
+        }
+        double value = 0;
+        const char *end = plain + text.size();
+        if (simple) {
+            const auto [at, error] = std::from_chars(plain, end, value);
+            if (error == std::errc() && at == end) {
+                *ok = true;
+                return value;
+            }
+        }
+    }
+    return text.toDouble(ok);
+}
+
+uint toIndex(QStringView text, bool *ok)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return text.toUInt(ok);
+    uint value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return text.toUInt(ok);
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    *ok = true;
+    return value;
+}
+
+// What a cell's t attribute says its value is; anything unknown is read as a number.
+enum class ValueKind { Number, Shared, Text, Boolean, Error, Date };
+
+ValueKind valueKind(QStringView type)
+{
+    if (type.size() == 1) {
+        switch (type[0].unicode()) {
+        case u's':
+            return ValueKind::Shared;
+        case u'b':
+            return ValueKind::Boolean;
+        case u'e':
+            return ValueKind::Error;
+        case u'd':
+            return ValueKind::Date;
+        default:
+            return ValueKind::Number;
+        }
+    }
+    return type == u"str" || type == u"inlineStr" ? ValueKind::Text : ValueKind::Number;
+}
+
 ErrorType errorFromText(QStringView text)
 {
     for (ErrorType e : {ErrorType::Null, ErrorType::Div0, ErrorType::Value, ErrorType::Ref, ErrorType::Name,
@@ -392,7 +456,7 @@ bool XlsxReader::read(const QByteArray &file)
     if (!openPart(workbookPart)) {
         if (openPart(u"word/document.xml"_s) || openPart(u"ppt/presentation.xml"_s))
             return fail(u"文件是 Word 或 PowerPoint 文档，不是 Excel 工作簿"_s);
-        return fail(u"文件是 zip 压缩包，但里面没有 Excel 工作簿"_s);
+        return fail(u"文件是 zip 压缩包，但里面缺少工作簿部件“%1”：不是 Excel 工作簿，或者文件已损坏"_s.arg(workbookPart));
     }
 
     Relationships parts;
@@ -432,22 +496,35 @@ bool XlsxReader::read(const QByteArray &file)
     return true;
 }
 
+// Finds segments [from, end) of a part name below dir, keeping the folders it
+// passes in chain. A member may hold several segments joined by backslashes
+// ("xl\\workbook.xml"), as some Windows tools write them.
+static bool findPart(GsfInfile *dir, const QStringList &segments, qsizetype from, std::vector<GsfInputPtr> *chain)
+{
+    for (qsizetype end = segments.size(); end > from; --end) {
+        GsfInputPtr child = childByName(dir, {segments.mid(from, end - from).join(u'\\')});
+        if (!child)
+            continue;
+        // Zip members are all containers to libgsf; folders have children.
+        GsfInfile *folder = GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0
+                                ? GSF_INFILE(child.get())
+                                : nullptr;
+        if ((end == segments.size()) != (folder == nullptr))
+            continue; // a folder is no part, and a part has no children
+        chain->push_back(std::move(child));
+        if (end == segments.size() || findPart(folder, segments, end, chain))
+            return true;
+        chain->pop_back();
+    }
+    return false;
+}
+
 std::unique_ptr<XlsxReader::PartStream> XlsxReader::openPart(const QString &part)
 {
-    GsfInfile *dir = m_zip.get();
     std::vector<GsfInputPtr> chain;
     // Part names are case-insensitive; zip member names are not.
-    for (const QString &segment : part.split(u'/', Qt::SkipEmptyParts)) {
-        GsfInputPtr child = dir ? childByName(dir, {segment}) : nullptr;
-        if (!child)
-            return nullptr;
-        // Zip members are all containers to libgsf; folders have children.
-        dir = GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0
-                  ? GSF_INFILE(child.get())
-                  : nullptr;
-        chain.push_back(std::move(child));
-    }
-    if (chain.empty() || dir) // a folder is no part
+    const QStringList segments = part.split(u'/', Qt::SkipEmptyParts);
+    if (segments.isEmpty() || segments.size() > 16 || !findPart(m_zip.get(), segments, 0, &chain))
         return nullptr;
     auto stream = std::make_unique<PartStream>(std::move(chain), &m_budget);
     // A part that claims more than the budget leaves is refused before a
@@ -552,7 +629,33 @@ bool XlsxReader::readSharedStrings(const QString &part)
     const auto stream = openPart(part);
     if (!stream)
         return true; // a missing table shows up as soon as a cell needs it
-    QXmlStreamReader xml(stream.get());
+    QByteArray data;
+    if (!readPart(*stream, &data))
+        return xmlFailed(*stream, part);
+
+    // The strings in their plain form are read straight from the bytes, as
+    // the rows of a sheet are; anything else goes to the XML reader.
+    const qsizetype open = data.indexOf("<sst");
+    const qsizetype openEnd = open < 0 ? -1 : data.indexOf('>', open);
+    const QByteArrayView closing = "</sst>";
+    const qsizetype close = data.lastIndexOf(closing);
+    if (g_sheetDataScanning && openEnd > open && close > openEnd && data[openEnd - 1] != '/'
+        && hasMainDefaultNamespace(QByteArrayView(data).first(openEnd))) {
+        const std::size_t before = m_sharedStrings.size();
+        const qsizetype stringsBefore = qsizetype(m_book.m_stringStarts.size());
+        const qsizetype dataBefore = m_book.m_stringData.size();
+        const auto result = SheetDataScanner::scanStrings(
+            QByteArrayView(data).sliced(openEnd + 1, close - openEnd - 1), [this](const QString &text) {
+                m_sharedStrings.push_back(m_book.addString(text.contains(u"_x") ? decodeEscapes(text) : text));
+            });
+        if (result == SheetDataScanner::Result::Done)
+            return true;
+        m_sharedStrings.resize(before);
+        m_book.m_stringStarts.resize(std::size_t(stringsBefore));
+        m_book.m_stringData.truncate(dataBefore);
+    }
+
+    QXmlStreamReader xml(data);
     Step step;
     while ((step = nextElement(xml)) == Step::Element) {
         if (isElement(xml, u"si"))
@@ -795,7 +898,7 @@ bool XlsxReader::storeCell(Sheet *sheet, int row, int *col, QStringView ref, QSt
     cell.xf = Sheet::NoFormat;
     if (!style.isNull()) {
         bool ok = false;
-        const uint xf = style.toUInt(&ok);
+        const uint xf = toIndex(style, &ok);
         if (ok && xf < m_book.m_formats.size() && xf < Sheet::NoFormat)
             cell.xf = quint16(xf);
     } else if (!m_book.m_formats.empty()) {
@@ -806,27 +909,28 @@ bool XlsxReader::storeCell(Sheet *sheet, int row, int *col, QStringView ref, QSt
         cell.type = quint8(CellType::String);
         cell.str = m_book.addString(text);
     };
+    const ValueKind kind = valueKind(type);
     if (!hasValue) {
-        if (type == u"str" || type == u"inlineStr")
+        if (kind == ValueKind::Text)
             setString(QString());
         else
             cell.type = quint8(CellType::Blank);
-    } else if (type == u"s") {
+    } else if (kind == ValueKind::Shared) {
         bool ok = false;
-        const uint index = value.toUInt(&ok);
+        const uint index = toIndex(value, &ok);
         if (!ok || index >= m_sharedStrings.size())
             return fail(u"工作簿已损坏：单元格引用了不存在的共享字符串“%1”"_s.arg(value.left(20)));
         cell.type = quint8(CellType::String);
         cell.str = m_sharedStrings[index];
-    } else if (type == u"str" || type == u"inlineStr") {
+    } else if (kind == ValueKind::Text) {
         setString(decodeEscapes(value));
-    } else if (type == u"b") {
+    } else if (kind == ValueKind::Boolean) {
         cell.type = quint8(CellType::Boolean);
         cell.small = value.trimmed() == u"1" || value.trimmed() == u"true";
-    } else if (type == u"e") {
+    } else if (kind == ValueKind::Error) {
         cell.type = quint8(CellType::Error);
         cell.small = quint8(errorFromText(value.trimmed()));
-    } else if (type == u"d") {
+    } else if (kind == ValueKind::Date) {
         // An ISO 8601 date becomes the serial number Excel would store.
         QDateTime when = QDateTime::fromString(value.trimmed(), Qt::ISODateWithMs);
         when.setTimeSpec(Qt::UTC);
@@ -847,8 +951,9 @@ bool XlsxReader::storeCell(Sheet *sheet, int row, int *col, QStringView ref, QSt
         }
     } else {
         bool ok = false;
-        const double number = QStringView(value).trimmed().toDouble(&ok);
-        if (value.trimmed().isEmpty()) {
+        const QStringView text = QStringView(value).trimmed();
+        const double number = toNumber(text, &ok);
+        if (text.isEmpty()) {
             cell.type = quint8(CellType::Blank);
         } else if (!ok) {
             setString(value); // keep what the file says rather than lose it

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void pushButtonStatesAndFrame();
     void skinPaging_data();
     void skinPaging();
+    void secondSkinPage();
     void skinChoiceIsRemembered();
     void ruleSetIsRemembered();
     void aboutDialogDefaultSkin();
@@ -208,7 +210,7 @@ void TestShell::skinPaging_data()
     QTest::newRow("start") << QStringList() << 1 << u"绽放生命"_s << u"神秘夜空"_s << u":/skin/0_big"_s << u"next last"_s;
     QTest::newRow("previous on page 1") << QStringList{u"previous"_s} << 1 << u"绽放生命"_s << u"神秘夜空"_s
                                         << u":/skin/0_big"_s << u"next last"_s;
-    QTest::newRow("page 2") << QStringList{u"next"_s} << 2 << u"神秘夜空"_s << u"愤怒的小鸟"_s << u":/skin/8_big"_s
+    QTest::newRow("page 2") << QStringList{u"next"_s} << 2 << u"神秘夜空"_s << u"飞翔小鸟"_s << u":/skin/8_big"_s
                             << u"previous next"_s;
     QTest::newRow("last page") << QStringList{u"last"_s} << 3 << u"优雅爵士"_s << u"欢度国庆"_s << u":/skin/16_big"_s
                                << u"first previous"_s;
@@ -244,6 +246,24 @@ void TestShell::skinPaging()
     QCOMPARE(visible.join(u' '), visibleNavigation);
 }
 
+// Page 2 shows skins 8 to 15 under the titles at indices 7 to 14, none of
+// them naming anybody else's character.
+void TestShell::secondSkinPage()
+{
+    SkinWidget chooser;
+    chooser.showSkin(u"2"_s);
+    QStringList titles;
+    QStringList paths;
+    for (const ChangeSkinWidget *tile : chooser.tiles()) {
+        titles << tile->title();
+        paths << tile->skinPath();
+    }
+    QCOMPARE(titles, (QStringList{u"神秘夜空"_s, u"安全卫士"_s, u"美丽石头"_s, u"黄色力量"_s, u"魔幻世界"_s,
+                                  u"热情活力"_s, u"梦幻天空"_s, u"飞翔小鸟"_s}));
+    QCOMPARE(paths.first(), u":/skin/8_big"_s);
+    QCOMPARE(paths.last(), u":/skin/15_big"_s);
+}
+
 void TestShell::skinChoiceIsRemembered()
 {
     {
@@ -274,7 +294,7 @@ void TestShell::ruleSetIsRemembered()
         QCOMPARE(single->ruleSet(), RuleSet::Wages2011); // a first start
         single->setRuleSet(RuleSet::Cumulative2019);
     }
-    QSettings raw(u"./user.ini"_s, QSettings::IniFormat);
+    QSettings raw(UserSettings::fileName(), QSettings::IniFormat);
     QCOMPARE(raw.value(u"config/ruleSet"_s).toString(), u"3"_s);
     {
         KELM window;
@@ -282,7 +302,7 @@ void TestShell::ruleSetIsRemembered()
         QCOMPARE(qobject_cast<SingleCalcWid *>(window.page(0))->ruleSet(), RuleSet::Cumulative2019);
     }
     // A value no version wrote falls back to the 2011 rules.
-    QVERIFY(UserSettings::writeSetting(UserSettings::FileName, u"ruleSet"_s, u"9"_s));
+    QVERIFY(UserSettings::writeSetting(UserSettings::fileName(), u"ruleSet"_s, u"9"_s));
     KELM window;
     window.showWidget();
     QCOMPARE(qobject_cast<SingleCalcWid *>(window.page(0))->ruleSet(), RuleSet::Wages2011);
@@ -296,6 +316,16 @@ void TestShell::aboutDialogDefaultSkin()
     AboutUsDialog dialog;
     QCOMPARE(dialog.size(), QSize(520, 290));
     QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
+    // The dialog says which rules the figures follow, and all of it shows.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto *rules = dialog.findChild<QLabel *>(u"rulesLabel"_s);
+    QVERIFY(rules);
+    for (const QString &phrase : {u"2011年9月—2018年9月"_s, u"2018年10月—12月"_s, u"2019年起"_s,
+                                  u"免征额3500元（外籍人员4800元）"_s, u"七级超额累进税率"_s,
+                                  u"国税函〔2009〕694号"_s, u"自2014年1月1日起已由财税〔2013〕103号取代"_s})
+        QVERIFY2(rules->text().contains(phrase), qPrintable(phrase));
+    QVERIFY(rules->height() >= rules->heightForWidth(rules->width()));
 }
 
 void TestShell::missingHelpIsReported()

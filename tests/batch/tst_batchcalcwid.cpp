@@ -2,8 +2,9 @@
 // the result table with its total row, cancelling, refusals and the history.
 
 #include "batchcalcwid.h"
+#include "batchrun.h"
 #include "columnregistry.h"
-#include "historyfiles.h"
+#include "historytable.h"
 #include "historylist.h"
 #include "ktablewidget.h"
 #include "money.h"
@@ -90,11 +91,16 @@ private Q_SLOTS:
     void refusals();
     void runAgreesWithEngine();
     void secondRunLeavesNothingStale();
+    void unreadableAmountsAreMarked();
     void showingKeepsWindowPainting();
     void cancelStopsEverything_data();
     void cancelStopsEverything();
     void historyRoundTrip();
     void deadZoneMarks();
+    void memoStoredOnce();
+    void openMissingHistoryFile();
+    void openDamagedHistoryFile_data();
+    void openDamagedHistoryFile();
 };
 
 void TestBatchCalcWid::workerSplit_data()
@@ -166,7 +172,7 @@ void TestBatchCalcWid::runAgreesWithEngine()
     QVERIFY(!page.progressDialog());
     QCOMPARE(prompts.shown.size(), 1);
     QCOMPARE(prompts.shown[0].title, u"计算提示"_s);
-    QCOMPARE(prompts.shown[0].text, u"已完成 5 笔个税计算。"_s);
+    QCOMPARE(prompts.shown[0].text, u"已完成 5 笔个税计算，其中 1 行有无法识别的金额，已按 0 计算。"_s);
 
     const QTableWidget *result = page.resultTable();
     QCOMPARE(result->rowCount(), 2 + 5 + 1);
@@ -248,6 +254,52 @@ void TestBatchCalcWid::secondRunLeavesNothingStale()
     QVERIFY(cell(twice.resultTable(), 2, resultColumn(2, FieldRate)).isEmpty());
     QVERIFY(cell(twice.resultTable(), 2, resultColumn(2, FieldQuickDeduction)).isEmpty());
     QCOMPARE(texts(twice.resultTable()), texts(once.resultTable()));
+}
+
+void TestBatchCalcWid::unreadableAmountsAreMarked()
+{
+    Prompts prompts;
+    BatchCalcWid page;
+    fillInput(page, {
+        {u"001"_s, u"张三"_s, u"abc"_s, u"0"_s, QString(), QString()},
+        {u"002"_s, u"李四"_s, u"5000"_s, u"0"_s, u"12元"_s, u"1e20"_s},
+        {u"003"_s, u"王五"_s, u"5000"_s, u"0"_s, QString(), QString()},
+        {u"004"_s, u"赵六"_s, u"10000000000000"_s, u"0"_s, QString(), QString()},
+    });
+    page.inputTable()->item(5, 2)->setToolTip(u"from the sheet"_s);
+    page.calc();
+    QTRY_COMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+    QCOMPARE(prompts.shown.last().text, u"已完成 4 笔个税计算，其中 3 行有无法识别的金额，已按 0 计算。"_s);
+
+    const QString notANumber = u"无法识别的金额：不是数字，已按 0 计算。"_s;
+    const QString tooLarge = u"金额超出上限 9,999,999,999,999.99 元，已按 0 计算。"_s;
+    const struct { int row, column; QString tip; } marked[] = {
+        {2, 2, notANumber}, {3, 4, notANumber}, {3, 5, tooLarge}, {5, 2, tooLarge}};
+    const KTableWidget *input = page.inputTable();
+    for (const auto &m : marked) {
+        QCOMPARE(input->item(m.row, m.column)->foreground().color(), QColor(Qt::red));
+        QCOMPARE(input->item(m.row, m.column)->toolTip(), m.tip);
+    }
+    QVERIFY(!input->item(4, 2)->data(Qt::ForegroundRole).isValid());
+    // An amount over the cap is not taken as 0 without a word, and the
+    // records were computed with 0 in the marked cells.
+    QCOMPARE(cell(page.resultTable(), 5, resultColumn(2, FieldPayable)), QString());
+    QCOMPARE(cell(page.resultTable(), 3, resultColumn(1, FieldPayable)), u"5,000"_s);
+
+    // The history file keeps the payroll as it was, the marks come back on
+    // loading; a second run gives the cells back their own tool tips first.
+    QTRY_VERIFY(!page.isSaving());
+    BatchCalcWid loaded;
+    QTRY_COMPARE(loaded.historyList()->rowCount(), 1);
+    loaded.openHistory(0, 0);
+    for (const auto &m : marked)
+        QCOMPARE(loaded.inputTable()->item(m.row, m.column)->toolTip(), m.tip);
+    page.inputTable()->item(5, 2)->setText(u"6000"_s);
+    page.calc();
+    QTRY_VERIFY(!page.isCalculating());
+    QCOMPARE(input->item(5, 2)->toolTip(), u"from the sheet"_s);
+    QVERIFY(!input->item(5, 2)->data(Qt::ForegroundRole).isValid());
+    QCOMPARE(input->item(2, 2)->toolTip(), notANumber);
 }
 
 void TestBatchCalcWid::showingKeepsWindowPainting()
@@ -405,6 +457,127 @@ void TestBatchCalcWid::deadZoneMarks()
     // The other cells of the bonus group stay as they were.
     QVERIFY(!result->item(2, resultColumn(3, FieldTax))->data(Qt::BackgroundRole).isValid());
     QCOMPARE(result->columnCount(), 23 + 1); // the result columns and the spare one, as ever
+}
+
+void TestBatchCalcWid::memoStoredOnce()
+{
+    Prompts prompts;
+    const int memoColumn = resultColumn(5, FieldMemo);
+    const QString oldFile = QDir(HistoryFiles::directory()).filePath(u"000101000000.bc"_s);
+    QStringList memos;
+    {
+        BatchCalcWid page;
+        fillInput(page, generatedRows(3));
+        page.calc();
+        QTRY_COMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+        QTRY_VERIFY(!page.isSaving());
+        for (int r = 2; r < 5; ++r)
+            memos << cell(page.resultTable(), r, memoColumn);
+        // The same run as files were written before: the tables as they
+        // stand, the memo in each cell's text and tool tip.
+        QVERIFY(HistoryFiles::write(oldFile, [&](QDataStream &out) {
+            out << u"old"_s << page.totalTax() << page.totalNet() << true;
+            ColumnRegistry::writeGroup(out, *ColumnRegistry::instance()->inputGroup(ColumnRegistry::ExtensionGroup));
+            HistoryFiles::writeTable(out, page.inputTable());
+            HistoryFiles::writeTable(out, page.resultTable());
+        }));
+    }
+    QStringList files = QDir(HistoryFiles::directory()).entryList({u"*.bc"_s}, QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 2);
+    const QString newFile = QDir(HistoryFiles::directory()).filePath(files.last());
+
+    auto storedCopies = [](const QString &path, const QString &text) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        QByteArray utf16;
+        QDataStream out(&utf16, QIODevice::WriteOnly);
+        out << text; // big-endian, as the file holds it
+        return int(file.readAll().count(utf16.mid(4)));
+    };
+    for (const QString &memo : memos) {
+        QCOMPARE(storedCopies(oldFile, memo), 2);
+        QCOMPARE(storedCopies(newFile, memo), 1);
+    }
+
+    for (const QString &path : {oldFile, newFile}) {
+        BatchCalcWid page;
+        page.load(path);
+        QCOMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+        for (int i = 0; i < memos.size(); ++i) {
+            const QTableWidgetItem *memo = page.resultTable()->item(2 + i, memoColumn);
+            QVERIFY(memo);
+            QCOMPARE(memo->text(), memos[i]);
+            QCOMPARE(memo->toolTip(), memos[i]);
+        }
+    }
+}
+
+void TestBatchCalcWid::openMissingHistoryFile()
+{
+    Prompts prompts;
+    BatchCalcWid page;
+    fillInput(page, generatedRows(2));
+    page.calc();
+    QTRY_COMPARE(page.historyList()->rowCount(), 1);
+    prompts.shown.clear();
+    QVERIFY(QFile::remove(page.historyList()->pathAt(0)));
+    page.openHistory(0, 0);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown[0].icon, QMessageBox::Warning);
+    QCOMPARE(prompts.shown[0].text, u"这次计算的历史文件已不存在，已从计算历史中移除。"_s);
+    QCOMPARE(page.historyList()->rowCount(), 0);
+    QCOMPARE(page.inputTable()->rowCount(), 4);
+}
+
+void TestBatchCalcWid::openDamagedHistoryFile_data()
+{
+    QTest::addColumn<int>("column"); // of the one extension column
+    QTest::addColumn<int>("kind");
+    QTest::newRow("sound") << 6 << int(ColumnDef::Input);
+    QTest::newRow("index far beyond the table") << 600 << int(ColumnDef::Input);
+    QTest::newRow("index inside the base group") << 2 << int(ColumnDef::Input);
+    QTest::newRow("a result column") << 6 << int(ColumnDef::Result);
+}
+
+void TestBatchCalcWid::openDamagedHistoryFile()
+{
+    QFETCH(int, column);
+    QFETCH(int, kind);
+    Prompts prompts;
+    const QString path = QDir(HistoryFiles::directory()).filePath(u"260101000000.bc"_s);
+    ColumnGroup extension(u"扩展信息"_s, 6);
+    extension.addColumn(u"部门"_s, quint16(kind), quint16(column), 80);
+    QTableWidget input(3, 8);
+    QTableWidget result(4, BatchRun::resultColumnCount() + 1);
+    input.setItem(2, 6, new QTableWidgetItem(u"财务部"_s));
+    QVERIFY(HistoryFiles::write(path, [&](QDataStream &out) {
+        out << u"26-01-01 00:00"_s << 1.0 << 2.0 << true;
+        ColumnRegistry::writeGroup(out, extension);
+        HistoryFiles::writeTable(out, &input);
+        HistoryFiles::writeTable(out, &result);
+    }));
+
+    BatchCalcWid page;
+    QTRY_COMPARE(page.historyList()->rowCount(), 1);
+    page.openHistory(0, 0);
+    ColumnGroup *catalogued = ColumnRegistry::instance()->inputGroup(ColumnRegistry::ExtensionGroup);
+    const bool sound = QByteArray(QTest::currentDataTag()) == "sound";
+    if (sound) {
+        QVERIFY(prompts.shown.isEmpty());
+        QCOMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+        QCOMPARE(catalogued->columnCount(), 1);
+        QCOMPARE(cell(page.inputTable(), 2, 6), u"财务部"_s);
+        // Back to the catalogue as the other tests expect it.
+        catalogued->columns.clear();
+        return;
+    }
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown[0].text, u"这次计算的历史文件已损坏，无法打开。"_s);
+    QCOMPARE(page.dataState(), int(BatchCalcWid::NoData));
+    QCOMPARE(catalogued->columnCount(), 0);
+    QCOMPARE(page.inputTable()->columnCount(), 7);
+    QCOMPARE(page.historyList()->rowCount(), 1);
 }
 
 VARO_TEST_MAIN(TestBatchCalcWid)

@@ -110,6 +110,10 @@ private Q_SLOTS:
     void initTestCase() { buildRateTable(); }
     void computesLikeTheEngine_data();
     void computesLikeTheEngine();
+    void moneyCells_data();
+    void moneyCells();
+    void totalRowSumsEveryMoneyColumn_data();
+    void totalRowSumsEveryMoneyColumn();
     void startReportsEveryRecord();
     void abortRightAfterStart();
     void historyFileHoldsTheRun();
@@ -153,6 +157,89 @@ void TestBatchRun::computesLikeTheEngine()
     QCOMPARE(run.totalRow()[1], u"总计"_s);
     QCOMPARE(run.totalRow()[resultColumn(1, FieldTax)], formatMoney(taxSum));
     QCOMPARE(run.totalTax(), fenToYuan(taxSum));
+}
+
+void TestBatchRun::moneyCells_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("problem"); // MoneyParse
+    const int ok = int(MoneyParse::Ok);
+    const int nan = int(MoneyParse::NotANumber);
+    const int big = int(MoneyParse::OutOfRange);
+    QTest::newRow("empty") << u""_s << ok;
+    QTest::newRow("grouped") << u"8,000.00"_s << ok;
+    QTest::newRow("negative") << u"-5"_s << ok;
+    QTest::newRow("blanks around") << u" 12 "_s << ok;
+    QTest::newRow("largest amount") << u"9999999999999.99"_s << ok;
+    QTest::newRow("letters") << u"abc"_s << nan;
+    QTest::newRow("with unit") << u"12元"_s << nan;
+    QTest::newRow("one fen over the cap") << u"10000000000000"_s << big;
+    QTest::newRow("exponent over the cap") << u"1e20"_s << big;
+}
+
+void TestBatchRun::moneyCells()
+{
+    QFETCH(QString, text);
+    QFETCH(int, problem);
+    QCOMPARE(int(BatchRun::checkMoney(text)), problem);
+
+    // In each money column of a row: noted when it is a problem, and the
+    // record computed as if the cell were 0.
+    for (int column = 2; column < 6; ++column) {
+        BatchRun run(TaxCalculator::StandardExemption);
+        QStringList row{u"1"_s, u"甲"_s, u"6000"_s, u"500"_s, u"1000"_s, u"300"_s};
+        row[column] = text;
+        run.appendRow(row);
+        run.appendRow({u"2"_s, u"乙"_s, u"abc"_s, u"x"_s}); // two cells, one row
+        run.computeAll();
+        const auto &issues = run.cellIssues();
+        QCOMPARE(run.rowsWithIssues(), problem == int(MoneyParse::Ok) ? 1 : 2);
+        if (problem != int(MoneyParse::Ok)) {
+            QCOMPARE(issues.front().row, 0);
+            QCOMPARE(issues.front().column, column);
+            QCOMPARE(int(issues.front().problem), problem);
+            row[column] = u"0"_s;
+            QCOMPARE(run.record(0).taxTotal, computed(row, TaxCalculator::StandardExemption).taxTotal);
+        }
+    }
+}
+
+void TestBatchRun::totalRowSumsEveryMoneyColumn_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("gross");
+    QTest::addColumn<QString>("grossSum");
+    QTest::newRow("two small wages") << 2 << u"5000"_s << u"10,000"_s;
+    // 10,000 × 999,999,999,999,999 fen is beyond 64 bits.
+    QTest::newRow("largest wages beyond 64 bits") << 10000 << u"9999999999999.99"_s << u"99,999,999,999,999,900"_s;
+}
+
+void TestBatchRun::totalRowSumsEveryMoneyColumn()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, gross);
+    QFETCH(QString, grossSum);
+    BatchRun run(TaxCalculator::StandardExemption);
+    for (int i = 0; i < rows; ++i)
+        run.appendRow({QString::number(i), {}, gross, u"0"_s});
+    run.computeAll();
+    const QStringList total = run.totalRow();
+    QCOMPARE(total[resultColumn(1, FieldPayable)], grossSum);
+    QCOMPARE(total[resultColumn(2, FieldPayable)], grossSum);
+    QCOMPARE(total[resultColumn(2, FieldInsurance)], u"0"_s);
+    // Nobody has a bonus or an annuity: their columns sum to 0 all the same.
+    for (int group : {3, 4}) {
+        for (int field : {FieldTaxable, FieldTax, FieldNet})
+            QCOMPARE(total[resultColumn(group, field)], u"0"_s);
+        QVERIFY(total[resultColumn(group, FieldRate)].isEmpty());
+    }
+    QVERIFY(total[resultColumn(2, FieldQuickDeduction)].isEmpty());
+    // Tax plus net is the payable amount, to the fen, however large.
+    const MoneySum tax = run.columnSum(resultColumn(1, FieldTax));
+    const MoneySum net = run.columnSum(resultColumn(1, FieldNet));
+    QCOMPARE(formatMoneySum(tax + net), grossSum);
+    QVERIFY(tax > 0);
+    QCOMPARE(run.totalTax(), double(tax) / 100.0);
 }
 
 void TestBatchRun::startReportsEveryRecord()

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +38,7 @@ class TestHistory : public QObject
 private Q_SLOTS:
     void directoryUnderHome();
     void namesWithinOneSecond();
+    void claimsAreExclusive();
     void addKeepsTwelve();
     void fillKeepsNewestTwelve();
     void fillPassesOverDamagedFiles();
@@ -66,6 +69,32 @@ void TestHistory::namesWithinOneSecond()
     QCOMPARE(HistoryFiles::timeText(when), u"26-03-09 08:05"_s);
     // Nothing but the three files: no temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+void TestHistory::claimsAreExclusive()
+{
+    // Saves at the same moment, as from several threads or instances: each
+    // takes a name of its own before anything is written.
+    QTemporaryDir dir;
+    const QDateTime when(QDate(2026, 3, 9), QTime(8, 5, 7));
+    QStringList paths(8);
+    std::vector<std::unique_ptr<QThread>> savers;
+    for (int i = 0; i < 8; ++i)
+        savers.emplace_back(QThread::create([&, i] { paths[i] = HistoryFiles::claimPath(dir.path(), u"bc"_s, when); }));
+    for (auto &t : savers)
+        t->start();
+    for (auto &t : savers)
+        t->wait();
+    QCOMPARE(QSet<QString>(paths.cbegin(), paths.cend()).size(), 8);
+    QVERIFY(!paths.contains(QString()));
+    QCOMPARE(QDir(dir.path()).entryList({u"*.bc"_s}, QDir::Files).size(), 8);
+
+    // A claimed name is written over by the save, or given up if it fails.
+    QVERIFY(HistoryFiles::write(paths[0], [](QDataStream &out) { out << u"t"_s << 1.0 << 2.0; }));
+    HistoryFiles::Header header;
+    QVERIFY(HistoryFiles::readHeader(paths[0], &header));
+    QVERIFY(!HistoryFiles::write(paths[1], [](QDataStream &out) { out.setStatus(QDataStream::WriteFailed); }));
+    QVERIFY(!QFile::exists(paths[1]));
 }
 
 void TestHistory::addKeepsTwelve()

@@ -9,6 +9,7 @@
 #include "exportcheck.h"
 #include "exportfilepage.h"
 #include "exportreadypage.h"
+#include "apppaths.h"
 #include "exportsettingpage.h"
 #include "exporttemplatepage.h"
 #include "exportwizard.h"
@@ -127,6 +128,7 @@ private Q_SLOTS:
     void destinationQuestions();
     void failedSaveKeepsOldFile();
     void batchPageOpensWizard();
+    void settingsWhereTheApplicationKeepsThem();
 
 private:
     // Walks pages 0 to 2 with a destination, title and template.
@@ -177,7 +179,7 @@ void TestExportWizard::cleanupTestCase()
 
 void TestExportWizard::init()
 {
-    QFile::remove(u"exportset.ini"_s);
+    QFile::remove(AppPaths::settingsFile(u"exportset.ini"_s));
 }
 
 void TestExportWizard::walkToColumns(ExportWizard &wizard, const QString &file, int templateIndex, const QString *title)
@@ -275,7 +277,7 @@ void TestExportWizard::everyTemplateWritten()
         QVERIFY(finish(wizard));
         QCOMPARE(prompts.texts(), QStringList{u"导出成功"_s});
         QCOMPARE(prompts.shown.last().informativeText, u"已成功将计算数据导出到文件：\n"_s + path);
-        QCOMPARE(ExportTemplates().lastSet(), c.templateIndex);
+        QCOMPARE(ExportTemplates(AppPaths::settingsFile(u"exportset.ini"_s)).lastSet(), c.templateIndex);
 
         sources.push_back(std::make_unique<TableSource>(m_page->inputTable(), m_page->resultTable()));
         layouts.push_back(std::make_unique<ExportLayout>(wizard.chosenColumns(), expectedTitle, sources.back().get()));
@@ -570,7 +572,7 @@ void TestExportWizard::failedSaveKeepsOldFile()
     QCOMPARE(failed.text, u"导出失败"_s);
     QCOMPARE(failed.icon, QMessageBox::Warning);
     QVERIFY(failed.informativeText.startsWith(u"请关闭打开该文件的程序，重新【执行】导出：\n"_s + path + u"\n"_s));
-    QVERIFY(!QFile::exists(u"exportset.ini"_s)); // nothing remembered of a failed export
+    QVERIFY(!QFile::exists(AppPaths::settingsFile(u"exportset.ini"_s))); // nothing remembered of a failed export
 
     QVERIFY(finish(wizard));
     QCOMPARE(prompts.shown.last().text, u"导出成功"_s);
@@ -596,6 +598,23 @@ void TestExportWizard::batchPageOpensWizard()
     m_page->exportResult();
     BatchCalcWid::setExportAction({});
     QVERIFY(opened);
+    QVERIFY(!QFile::exists(AppPaths::settingsFile(u"exportset.ini"_s)));
+}
+
+void TestExportWizard::settingsWhereTheApplicationKeepsThem()
+{
+    const QString ini = m_dir.filePath(u"config/exportset.ini"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(ini).path()));
+    ExportWizard::setSettingsPath(ini);
+    {
+        Prompts prompts;
+        ExportWizard wizard(m_page->inputTable(), m_page->resultTable());
+        walkToColumns(wizard, m_dir.filePath(u"elsewhere.xlsx"_s), 1);
+        wizard.next();
+        QVERIFY(finish(wizard));
+    }
+    ExportWizard::setSettingsPath({});
+    QCOMPARE(ExportTemplates(ini).lastSet(), 1);
     QVERIFY(!QFile::exists(u"exportset.ini"_s));
 }
 

@@ -391,8 +391,9 @@ void TestFormulaDlg::tableWidgetAsSource()
     r = calculateCell(compileFormula(u"C+E"_s), grid, 0, values, u"n"_s); // C has no item: 0
     QCOMPARE(r.text, u"8000.00"_s);
     QCOMPARE(r.type, int(NumberCell));
-    r = calculateCell(compileFormula(u"E+1"_s), grid, 5, values, u"n"_s); // no such row
-    QCOMPARE(r.type, int(TextCell));
+    r = calculateCell(compileFormula(u"E+1"_s), grid, 5, values, u"n"_s); // no such row: empty cells
+    QCOMPARE(r.text, u"1.00"_s);
+    QCOMPARE(r.type, int(NumberCell));
 }
 
 VARO_TEST_MAIN(TestFormulaDlg)

@@ -107,6 +107,23 @@ void TestHelp::figures_data()
         << u"<p>{{example:x gross=1234.5 insurance=0.29 bonus=0 annuity=0 exemption=3500}}"
            u"{{x.gross}}-{{x.insurance}}</p>"_s
         << u"<p>1,234.5-0.29</p>"_s;
+    QTest::newRow("late 2018 rules")
+        << u"{{example:t gross=8000 insurance=0 bonus=0 annuity=0 exemption=5000 rules=2}}"
+           u"{{t.monthlyTax}} {{t.monthlyRate}} {{t.exemption}}"_s
+        << u"90 3% 5,000"_s;
+    QTest::newRow("cumulative March")
+        << u"{{example:c gross=30000 insurance=4500 bonus=0 annuity=0 exemption=5000 rules=3 month=3 additional=2000}}"
+           u"{{c.monthlyTax}} {{c.cumulativeIncome}} {{c.cumulativeTaxable}} {{c.cumulativeRate}} "
+           u"{{c.cumulativeTax}} {{c.withheldBefore}} {{c.yearTax}}"_s
+        << u"1,850 90,000 55,500 10% 3,030 1,180 27,480"_s;
+    QTest::newRow("cumulative bonus both ways")
+        << u"{{example:b gross=0 insurance=0 bonus=36001 annuity=0 exemption=5000 rules=3 merged=1}}"
+           u"{{b.separateYearTax}} {{b.mergedYearTax}} {{b.bonusTax}}"_s
+        << u"3,390.1 930.03 930.03"_s;
+    QTest::newRow("60000 from January")
+        << u"{{example:l gross=8000 insurance=1000 bonus=0 annuity=0 exemption=5000 rules=3 month=9 lowincome=1}}"
+           u"{{l.monthlyTax}} {{l.yearTax}}"_s
+        << u"90 720"_s;
 }
 
 void TestHelp::figures()
@@ -154,6 +171,23 @@ void TestHelp::badMarkers_data()
     QTest::newRow("net setting of the other kind")
         << u"{{netToGross:n gross=1 insurance=0 bonusNet=0 exemption=3500}}"_s << u"bad setting \"gross=1\""_s;
     QTest::newRow("unclosed marker") << u"x {{rates"_s << u"unmatched {{"_s;
+    QTest::newRow("unknown rules")
+        << u"{{example:e gross=1 insurance=0 bonus=0 annuity=0 exemption=3500 rules=4}}"_s
+        << u"the rules are 1, 2 or 3"_s;
+    QTest::newRow("foreign exemption under later rules")
+        << u"{{example:e gross=1 insurance=0 bonus=0 annuity=0 exemption=4800 rules=3}}"_s
+        << u"the exemption of these rules is 5000"_s;
+    QTest::newRow("month beyond December")
+        << u"{{example:e gross=1 insurance=0 bonus=0 annuity=0 exemption=5000 rules=3 month=13}}"_s
+        << u"the month is 1 to 12"_s;
+    QTest::newRow("cumulative setting under monthly rules")
+        << u"{{example:e gross=1 insurance=0 bonus=0 annuity=0 exemption=5000 rules=2 month=3}}"_s
+        << u"\"month\" belongs to cumulative withholding"_s;
+    QTest::newRow("cumulative figure of a monthly example") << def + u"{{e.yearTable}}"_s
+        << u"has no figure \"yearTable\""_s;
+    QTest::newRow("bonus comparison without a bonus")
+        << u"{{example:e gross=1 insurance=0 bonus=0 annuity=0 exemption=5000 rules=3}}{{e.mergedYearTax}}"_s
+        << u"has no figure \"mergedYearTax\""_s;
 }
 
 void TestHelp::badMarkers()
@@ -231,7 +265,10 @@ void TestHelp::generatorWritesBothDocuments()
     } documents[] = {
         {u"使用帮助.pdf"_s, {u"使用帮助"_s, u"单人个税计算"_s, u"导入工资表向导"_s, u"表达式构造器"_s,
                              u"导出结果向导"_s, u"使用此皮肤"_s, u"查看计算过程"_s}},
-        {u"相关法规.pdf"_s, {u"相关法规"_s, u"速算扣除数"_s, u"超过80,000元"_s, u"国税函[2009]694号"_s}},
+        {u"相关法规.pdf"_s, {u"相关法规"_s, u"速算扣除数"_s, u"超过80,000元"_s, u"国税函[2009]694号"_s,
+                             // which months the rules belong to, and what replaced the annuity rule
+                             u"按2011年9月至2018年9月所属期的规定计税"_s, u"2018年10月起另有规定"_s,
+                             u"自2014年1月1日起，该文件已由财税〔2013〕103号取代"_s}},
     };
     for (const auto &d : documents) {
         QFile f(out.filePath(d.file));

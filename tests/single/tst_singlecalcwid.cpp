@@ -12,6 +12,7 @@
 #include "userprompt.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void enterComputes_data();
     void enterComputes();
     void opensReadyForTyping();
+    void tabVisitsEachPartOnce_data();
     void tabVisitsEachPartOnce();
     void keysActLikeClicks();
     void focusedButtonShowsIt();
@@ -104,6 +106,9 @@ private Q_SLOTS:
     void refusedKeysAreExplained();
     void historyShowsWholeAmounts_data();
     void historyShowsWholeAmounts();
+    void notesStateTheRules_data();
+    void notesStateTheRules();
+    void smallestWindowKeepsPartsApart();
 };
 
 void TestSingleCalcWid::figures_data()
@@ -426,29 +431,42 @@ void TestSingleCalcWid::opensReadyForTyping()
 
 // Tab goes through the inputs, the exemption, the buttons, each table and the
 // help links once, in reading order, and comes round again; Shift+Tab back.
+void TestSingleCalcWid::tabVisitsEachPartOnce_data()
+{
+    QTest::addColumn<int>("ruleSet"); // index in the rule set choice
+    QTest::addColumn<QStringList>("stops");
+    const QStringList buttons{u"ruleSetChoice"_s, u"standardExemption"_s, u"calcButton"_s, u"resultTable"_s};
+    const QStringList tail{u"memoButton"_s, u"historyList"_s, u"helpLinks"_s, u"helpLinks"_s, u"grossWageBox"_s};
+    QTest::newRow("2011 rules") << 0
+        << QStringList{u"insuranceBox"_s, u"bonusBox"_s, u"annuityBox"_s} + buttons + QStringList{u"netToGrossButton"_s} + tail;
+    // No annuity box here: the employer's contribution is not taxed then.
+    QTest::newRow("cumulative withholding")
+        << 2 << QStringList{u"insuranceBox"_s, u"bonusBox"_s, u"monthBox"_s, u"additionalBox"_s,
+                            u"deductionFormButton"_s, u"otherBox"_s, u"sameAsThisMonthBox"_s, u"lowIncomeBox"_s,
+                            u"bonusMergedBox"_s} + buttons + tail; // 税后反算 is off here
+}
+
 void TestSingleCalcWid::tabVisitsEachPartOnce()
 {
+    QFETCH(int, ruleSet);
+    QFETCH(QStringList, stops);
     Page page;
     QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    page.widget.findChild<QComboBox *>(u"ruleSetChoice"_s)->setCurrentIndex(ruleSet);
     page.enter(5000, 0, 3000, 0); // rows in the result table and the history
     page.box("grossWageBox")->setFocus();
     QStringList forward;
-    for (int i = 0; i < 13; ++i) {
+    for (qsizetype i = 0; i < stops.size(); ++i) {
         pressKey(Qt::Key_Tab);
         forward << focusName();
     }
-    // The dead-zone line is hidden here, so Tab passes it by.
-    const QStringList expected{u"insuranceBox"_s, u"bonusBox"_s, u"annuityBox"_s, u"standardExemption"_s,
-                               u"calcButton"_s, u"resultTable"_s, u"netToGrossButton"_s, u"memoButton"_s,
-                               u"historyList"_s, u"helpLinks"_s, u"helpLinks"_s, u"ruleSetChoice"_s,
-                               u"grossWageBox"_s};
-    QCOMPARE(forward, expected);
+    QCOMPARE(forward, stops);
     QStringList backward;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
         backward << focusName();
     }
-    QCOMPARE(backward, (QStringList{u"ruleSetChoice"_s, u"helpLinks"_s, u"helpLinks"_s, u"historyList"_s}));
+    QCOMPARE(backward, (QStringList{u"helpLinks"_s, u"helpLinks"_s, u"historyList"_s}));
 }
 
 // Without a mouse: arrows choose the exemption, Enter presses the focused
@@ -459,6 +477,7 @@ void TestSingleCalcWid::keysActLikeClicks()
     QVERIFY(QTest::qWaitForWindowActive(&page.widget));
     QSignalSpy links(&page.widget, &SingleCalcWid::linkClicked);
     page.box("annuityBox")->setFocus();
+    pressKey(Qt::Key_Tab);
     pressKey(Qt::Key_Tab);
     QCOMPARE(focusName(), u"standardExemption"_s);
     pressKey(Qt::Key_Right);
@@ -518,34 +537,44 @@ void TestSingleCalcWid::focusedButtonShowsIt()
 
 void TestSingleCalcWid::wheelNeedsFocus_data()
 {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QByteArray>("property");
     QTest::addColumn<double>("start");
     QTest::addColumn<bool>("focused");
     QTest::addColumn<double>("after");
-    QTest::newRow("unfocused 7000") << 7000.0 << false << 7000.0;
-    QTest::newRow("unfocused 0") << 0.0 << false << 0.0;
-    QTest::newRow("focused 7000") << 7000.0 << true << 7003.0;
+    QTest::newRow("amount, unfocused") << u"grossWageBox"_s << QByteArray("value") << 7000.0 << false << 7000.0;
+    QTest::newRow("amount at 0, unfocused") << u"annuityBox"_s << QByteArray("value") << 0.0 << false << 0.0;
+    QTest::newRow("amount, focused") << u"grossWageBox"_s << QByteArray("value") << 7000.0 << true << 6997.0;
+    QTest::newRow("month, unfocused") << u"monthBox"_s << QByteArray("value") << 6.0 << false << 6.0;
+    QTest::newRow("month, focused") << u"monthBox"_s << QByteArray("value") << 6.0 << true << 3.0;
+    QTest::newRow("rule set, unfocused") << u"ruleSetChoice"_s << QByteArray("currentIndex") << 2.0 << false << 2.0;
 }
 
-// Three wheel steps over the gross wage box change it only while it is the
-// box being typed in, and never take the focus.
+// Three wheel steps down over a box change it only while it is the box being
+// typed in, and never take the focus.
 void TestSingleCalcWid::wheelNeedsFocus()
 {
+    QFETCH(QString, box);
+    QFETCH(QByteArray, property);
     QFETCH(double, start);
     QFETCH(bool, focused);
     QFETCH(double, after);
     Page page;
     QVERIFY(QTest::qWaitForWindowActive(&page.widget));
-    QDoubleSpinBox *box = page.box("grossWageBox");
-    box->setValue(start);
-    (focused ? box : page.box("bonusBox"))->setFocus();
-    const QPointF centre = QRectF(box->rect()).center();
+    // Cumulative withholding, so that the month shows too.
+    page.widget.findChild<QComboBox *>(u"ruleSetChoice"_s)->setCurrentIndex(2);
+    auto *target = page.widget.findChild<QWidget *>(box);
+    QVERIFY(target && target->isVisible());
+    target->setProperty(property, start);
+    (focused ? target : page.box("bonusBox"))->setFocus();
+    const QPointF centre = QRectF(target->rect()).center();
     for (int step = 0; step < 3; ++step) {
-        QWheelEvent wheel(centre, box->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+        QWheelEvent wheel(centre, target->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(box, &wheel);
+        QApplication::sendEvent(target, &wheel);
     }
-    QCOMPARE(box->value(), after);
-    QCOMPARE(box->hasFocus(), focused);
+    QCOMPARE(target->property(property).toDouble(), after);
+    QCOMPARE(target->hasFocus(), focused);
 }
 
 void TestSingleCalcWid::clearedBoxIsZero_data()
@@ -584,8 +613,7 @@ void TestSingleCalcWid::refusedKeysAreExplained_data()
 
     QTest::newRow("minus sign") << u"-"_s << u"0.00"_s << u"金额不能为负数。"_s;
     QTest::newRow("minus after digits") << u"12-"_s << u"12"_s << u"金额不能为负数。"_s;
-    QTest::newRow("tenth digit") << u"1234567890"_s << u"123456789"_s
-                                 << u"金额最多 9 位整数，不能超过 999,999,999.99 元。"_s;
+    QTest::newRow("tenth digit") << u"1234567890"_s << u"123456789"_s << u"金额不能超过 999,999,999.99 元。"_s;
     QTest::newRow("third decimal") << u"12.345"_s << u"12.34"_s << u"金额最多两位小数（精确到分）。"_s;
     QTest::newRow("letter") << u"12a"_s << u"12"_s << u"金额只能由数字和一个小数点组成。"_s;
     QTest::newRow("second point") << u"1.2."_s << u"1.2"_s << u"金额只能由数字和一个小数点组成。"_s;
@@ -642,6 +670,46 @@ void TestSingleCalcWid::historyShowsWholeAmounts()
         const bool fits = QFontMetrics(list->font()).horizontalAdvance(text) <= room;
         QVERIFY2(fits || cell->toolTip() == text, qPrintable(u"column %1 cuts %2"_s.arg(column).arg(text)));
     }
+}
+
+void TestSingleCalcWid::notesStateTheRules_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::newRow("months") << u"2011年9月至2018年9月"_s;
+    QTest::newRow("exemptions") << u"免征额3500元（外籍人员4800元）"_s;
+    QTest::newRow("brackets") << u"七级超额累进税率"_s;
+    QTest::newRow("later rules") << u"2018年10月起另有规定"_s;
+    QTest::newRow("annuity ruling") << u"国税函〔2009〕694号"_s;
+    QTest::newRow("replaced") << u"自2014年1月1日起已由财税〔2013〕103号取代"_s;
+}
+
+// Under the 2011 rules, the page says which months those rules belong to.
+void TestSingleCalcWid::notesStateTheRules()
+{
+    QFETCH(QString, phrase);
+    Page page;
+    const auto *notes = page.widget.findChild<QLabel *>(u"notes"_s);
+    QVERIFY(notes);
+    QVERIFY2(notes->text().contains(phrase), qPrintable(notes->text()));
+}
+
+// In the smallest window the main window allows, the page's parts do not run
+// into each other: the notes scroll instead.
+void TestSingleCalcWid::smallestWindowKeepsPartsApart()
+{
+    Page page;
+    page.widget.resize(898, 499); // 900 × 600 less the title bar and frame
+    QVERIFY(QTest::qWaitForWindowExposed(&page.widget));
+    auto frame = [&](const QString &name) {
+        const auto *w = page.widget.findChild<QWidget *>(name);
+        return QRect(w->mapTo(&page.widget, QPoint(0, 0)), w->size());
+    };
+    const QList<std::pair<QString, QString>> aboveBelow{
+        {u"grossWageBox"_s, u"bonusBox"_s}, {u"bonusBox"_s, u"resultTable"_s}, {u"calcButton"_s, u"resultTable"_s},
+        {u"resultTable"_s, u"memoButton"_s}, {u"memoButton"_s, u"notesArea"_s}};
+    for (const auto &[above, below] : aboveBelow)
+        QVERIFY2(frame(above).bottom() < frame(below).top(), qPrintable(above + u" runs into "_s + below));
+    QVERIFY(frame(u"notesArea"_s).bottom() < page.widget.height());
 }
 
 VARO_TEST_MAIN(TestSingleCalcWid)

@@ -2,6 +2,7 @@
 // 专项附加扣除 form, the bonus advice and the year's table in the memo dialog.
 
 #include "historyfiles.h"
+#include "historytable.h"
 #include "historylist.h"
 #include "singlecalcwid.h"
 #include "testsupport.h"

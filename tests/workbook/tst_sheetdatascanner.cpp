@@ -19,6 +19,8 @@ private Q_SLOTS:
     void scan_data();
     void scan();
     void refusedRowStops();
+    void scanStrings_data();
+    void scanStrings();
 };
 
 void TestSheetDataScanner::scan_data()
@@ -86,6 +88,35 @@ void TestSheetDataScanner::refusedRowStops()
         [&](const SheetDataScanner::Cell &) { return ++cells > 0; });
     QCOMPARE(r, SheetDataScanner::Result::Stopped);
     QCOMPARE(cells, 0);
+}
+
+void TestSheetDataScanner::scanStrings_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<SheetDataScanner::Result>("result");
+    QTest::addColumn<QStringList>("strings");
+    const auto done = SheetDataScanner::Result::Done;
+    const auto other = SheetDataScanner::Result::Unsupported;
+    QTest::newRow("plain, preserved spaces, entities")
+        << QByteArray("<si><t>编码</t></si>\n<si><t xml:space=\"preserve\"> a </t></si><si><t>&lt;&amp;&#x4E2D;</t></si>")
+        << done << QStringList{u"编码"_s, u" a "_s, u"<&中"_s};
+    QTest::newRow("empty strings") << QByteArray("<si/><si></si><si><t/></si><si><t></t></si>") << done
+                                   << QStringList{QString(), QString(), QString(), QString()};
+    QTest::newRow("rich runs") << QByteArray("<si><t>a</t></si><si><r><t>b</t></r></si>") << other
+                               << QStringList{u"a"_s};
+    QTest::newRow("phonetic hint") << QByteArray("<si><t>a</t><rPh sb=\"0\"><t>x</t></rPh></si>") << other
+                                   << QStringList();
+    QTest::newRow("cut short") << QByteArray("<si><t>abc") << other << QStringList();
+}
+
+void TestSheetDataScanner::scanStrings()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(SheetDataScanner::Result, result);
+    QFETCH(QStringList, strings);
+    QStringList seen;
+    QCOMPARE(SheetDataScanner::scanStrings(body, [&](const QString &text) { seen << text; }), result);
+    QCOMPARE(seen, strings);
 }
 
 VARO_TEST_CORE_MAIN(TestSheetDataScanner)

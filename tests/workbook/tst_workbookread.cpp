@@ -95,7 +95,8 @@ private Q_SLOTS:
     void formulaResultsCachedByLibreOffice();
     void sharedStringsAcrossContinueRecords_data();
     void sharedStringsAcrossContinueRecords();
-    void excel95WithGbkCodePage();
+    void excel95CodePages_data();
+    void excel95CodePages();
     void contentDecidesTheKind();
     void sparseSheetCostsWhatItHolds_data();
     void sparseSheetCostsWhatItHolds();
@@ -116,6 +117,10 @@ void TestWorkbookRead::everyCellTypeOfXls_data()
     QTest::newRow("xlwt") << u"cell_types.xls"_s;
     // CONTINUE records after the MULBLANK: its last-column field bounds the run.
     QTest::newRow("swollen MULBLANK") << u"swollen_mulblank.xls"_s;
+    // C1 is a FORMULA record under the older id 0x0406, with the same cached value.
+    QTest::newRow("older FORMULA id") << u"older_formula_id.xls"_s;
+    // RC4-encrypted under Excel's built-in password: opened without a question.
+    QTest::newRow("built-in password") << u"default_password.xls"_s;
 }
 
 void TestWorkbookRead::everyCellTypeOfXls()
@@ -146,6 +151,7 @@ void TestWorkbookRead::layoutSheetsMergesAndSizes_data()
     QTest::newRow("xls by xlwt") << u"layout.xls"_s;
     QTest::newRow("xls by LibreOffice") << u"formulas_lo.xls"_s;
     QTest::newRow("strict xlsx") << u"strict.xlsx"_s;
+    QTest::newRow("backslashes in member names") << u"backslash_names.xlsx"_s;
 }
 
 void TestWorkbookRead::layoutSheetsMergesAndSizes()
@@ -228,6 +234,8 @@ void TestWorkbookRead::sharedStringsAcrossContinueRecords_data()
     QTest::newRow("xls by xlwt") << u"long_sst.xls"_s;
     QTest::newRow("xls by LibreOffice") << u"long_sst_lo.xls"_s;
     QTest::newRow("xlsx by LibreOffice") << u"long_sst_lo.xlsx"_s;
+    // The table declares 2^31 strings and holds the 1,500 the cells name.
+    QTest::newRow("count beyond the strings held") << u"sst_count.xls"_s;
 }
 
 void TestWorkbookRead::sharedStringsAcrossContinueRecords()
@@ -243,15 +251,29 @@ void TestWorkbookRead::sharedStringsAcrossContinueRecords()
     QCOMPARE(grid(*book->getSheet(0)), expected);
 }
 
-void TestWorkbookRead::excel95WithGbkCodePage()
+void TestWorkbookRead::excel95CodePages_data()
 {
-    const auto book = loaded(u"excel95_gbk.xls"_s);
-    QCOMPARE(sheetNames(*book), QStringList{u"工资"_s});
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("texts"); // sheet name, A1, B1, A2, font
+    const QStringList chinese{u"工资"_s, u"姓名"_s, u"应发工资"_s, u"张三"_s, u"宋体"_s};
+    QTest::newRow("GBK") << u"excel95_gbk.xls"_s << chinese;
+    // The globals' BOF says BIFF5, the sheet's says BIFF8: the globals decide.
+    QTest::newRow("BIFF8 sheet BOF") << u"excel95_biff8_sheet_bof.xls"_s << chinese;
+    QTest::newRow("Mac Central European") << u"excel95_mac_ce.xls"_s
+                                          << QStringList{u"Výplaty"_s, u"Název"_s, u"Mzda"_s, u"Łódź"_s, u"Geneva"_s};
+}
+
+void TestWorkbookRead::excel95CodePages()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, texts);
+    const auto book = loaded(file);
+    QCOMPARE(sheetNames(*book), QStringList{texts[0]});
     const Sheet &sheet = *book->getSheet(0);
-    QCOMPARE(grid(sheet), (QStringList{u"A1 s:姓名"_s, u"B1 s:应发工资"_s, u"A2 s:张三"_s, u"B2 n:8000.5"_s,
-                                       u"B3 n:40787"_s}));
+    QCOMPARE(grid(sheet), (QStringList{u"A1 s:"_s + texts[1], u"B1 s:"_s + texts[2], u"A2 s:"_s + texts[3],
+                                       u"B2 n:8000.5"_s, u"B3 n:40787"_s}));
     QCOMPARE(sheet.cellFormat(2, 1)->numFormat(), 14);
-    QCOMPARE(sheet.cellFormat(0, 0)->font()->name(), u"宋体"_s);
+    QCOMPARE(sheet.cellFormat(0, 0)->font()->name(), texts[4]);
     QCOMPARE(convertCell(*book, sheet, 2, 1).text, u"2011-09-01"_s);
 }
 
@@ -300,10 +322,13 @@ void TestWorkbookRead::refusedFilesSayWhy_data()
     QTest::newRow("html named .xls") << u"html_table.xls"_s << u"HTML 网页"_s;
     QTest::newRow("csv named .xls") << u"csv_text.xls"_s << u"纯文本"_s;
     QTest::newRow("encrypted") << u"encrypted.xls"_s << u"加密"_s;
+    QTest::newRow("user's own password") << u"user_password.xls"_s << u"设有打开密码"_s;
     QTest::newRow("truncated xls") << u"truncated.xls"_s << u"已损坏"_s;
     QTest::newRow("cyclic sector chain") << u"cyclic_chain.xls"_s << u"扇区链"_s;
     QTest::newRow("record past the end") << u"record_past_end.xls"_s << u"超出了数据流末尾"_s;
-    QTest::newRow("string count beyond the data") << u"sst_count.xls"_s << u"共享字符串表"_s;
+    QTest::newRow("string index beyond the table") << u"sst_index_missing.xls"_s << u"不存在的共享字符串 99"_s;
+    QTest::newRow("zip without a workbook") << u"no_workbook.xlsx"_s << u"缺少工作簿部件“xl/workbook.xml”"_s;
+    QTest::newRow("code page nothing decodes") << u"excel95_johab.xls"_s << u"代码页 1361"_s;
     QTest::newRow("entity expansion") << u"entity_expansion.xlsx"_s << u"DTD"_s;
     QTest::newRow("truncated xml") << u"truncated_xml.xlsx"_s << u"XML"_s;
     QTest::newRow("shared string index") << u"shared_string_index.xlsx"_s << u"共享字符串“99999”"_s;

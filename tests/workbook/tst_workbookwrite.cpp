@@ -198,6 +198,8 @@ private Q_SLOTS:
     void largeXlsxWrittenRowByRow();
     void convertedWorkbooksReadBack_data();
     void convertedWorkbooksReadBack();
+    void longSheetNamesShortenedWhenConverting_data();
+    void longSheetNamesShortenedWhenConverting();
     void xlsRefusesWhatItCannotHold_data();
     void xlsRefusesWhatItCannotHold();
     void failedSaveKeepsOldFile_data();
@@ -546,6 +548,30 @@ void TestWorkbookWrite::convertedWorkbooksReadBack()
         }
         QCOMPARE(readMerges, merges);
     }
+}
+
+void TestWorkbookWrite::longSheetNamesShortenedWhenConverting_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("xls") << u"xls"_s;
+    QTest::newRow("xlsx") << u"xlsx"_s;
+}
+
+void TestWorkbookWrite::longSheetNamesShortenedWhenConverting()
+{
+    // Names of 36 to 41 characters, the first two alike in their first 31.
+    QFETCH(QString, suffix);
+    const QString target = m_dir.filePath(u"long-names."_s + suffix);
+    QProcess convert;
+    convert.start(QStringLiteral(WORKBOOK_CONVERT), {QStringLiteral(FIXTURES_DIR "/long_sheet_names.xlsx"), target});
+    QVERIFY(convert.waitForFinished(60000));
+    QVERIFY2(convert.exitCode() == 0, convert.readAllStandardError().constData());
+    QStringList names;
+    for (const QJsonValue &sheet : peerRead(target).value(u"sheets"_s).toArray())
+        names << sheet.toObject().value(u"name"_s).toString();
+    QCOMPARE(names, (QStringList{u"二〇一一年九月至二〇一二年八月全体员工工资及个人所得税明细表（"_s,
+                                 u"二〇一一年九月至二〇一二年八月全体员工工资及个人所得税 (2)"_s,
+                                 u"Payroll of every employee, Sept"_s}));
 }
 
 void TestWorkbookWrite::xlsRefusesWhatItCannotHold_data()

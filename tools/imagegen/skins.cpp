@@ -410,56 +410,86 @@ void aurora(Frame &f)  // 8 神秘夜空 (northern lights)
     f.p.fillRect(f.band(0.96, 1.01), QColor(3, 10, 18));
 }
 
-void guardian(Frame &f)  // 9 360安仔: an original guardian mascot with a shield
+// A shield outline around `c`, `s` from the centre to its top point.
+QPainterPath shieldPath(QPointF c, qreal s)
 {
-    fillLinear(f.p, f.all(), f.at(0, 0), f.at(0.5, 1), {{0, QColor(8, 96, 72)}, {0.5, QColor(36, 170, 110)}, {1, QColor(150, 225, 170)}});
-    f.p.setPen(Qt::NoPen);
-    for (int i = 0; i < 6; ++i) {  // concentric safety rings
-        f.p.setPen(QPen(QColor(255, 255, 255, 26), f.v(0.012)));
-        f.p.setBrush(Qt::NoBrush);
-        const qreal r = f.v(0.18 + i * 0.12);
-        f.p.drawEllipse(f.at(0.74, 0.55), r, r);
-    }
-    bokeh(f.p, f.rng, 30, f.all(), f.u(0.006), f.u(0.025), QColor(220, 255, 230), 20, 60);
-    const QPointF c = f.at(0.74, 0.55);
-    const qreal s = f.v(0.28);
     QPainterPath shield;
     shield.moveTo(c + QPointF(0, -s));
     shield.cubicTo(c + QPointF(s * 0.45, -s * 0.8), c + QPointF(s * 0.7, -s * 0.85), c + QPointF(s * 0.85, -s * 0.75));
     shield.cubicTo(c + QPointF(s * 0.95, s * 0.1), c + QPointF(s * 0.6, s * 0.7), c + QPointF(0, s));
     shield.cubicTo(c + QPointF(-s * 0.6, s * 0.7), c + QPointF(-s * 0.95, s * 0.1), c + QPointF(-s * 0.85, -s * 0.75));
     shield.cubicTo(c + QPointF(-s * 0.7, -s * 0.85), c + QPointF(-s * 0.45, -s * 0.8), c + QPointF(0, -s));
-    f.p.setPen(Qt::NoPen);
-    f.p.setBrush(QColor(0, 60, 40, 70));
-    f.p.drawPath(shield.translated(s * 0.05, s * 0.08));
-    f.p.setBrush(Qt::white);
-    f.p.drawPath(shield);
-    f.p.setBrush(QColor(40, 190, 110));
-    QTransform inner;
-    inner.translate(c.x(), c.y());
-    inner.scale(0.82, 0.82);
-    inner.translate(-c.x(), -c.y());
-    f.p.drawPath(inner.map(shield));
-    f.p.setBrush(Qt::white);  // face
-    f.p.drawEllipse(c + QPointF(-s * 0.25, -s * 0.12), s * 0.13, s * 0.16);
-    f.p.drawEllipse(c + QPointF(s * 0.25, -s * 0.12), s * 0.13, s * 0.16);
-    f.p.setBrush(QColor(20, 50, 40));
-    f.p.drawEllipse(c + QPointF(-s * 0.22, -s * 0.09), s * 0.07, s * 0.09);
-    f.p.drawEllipse(c + QPointF(s * 0.28, -s * 0.09), s * 0.07, s * 0.09);
-    f.p.setPen(QPen(Qt::white, s * 0.06, Qt::SolidLine, Qt::RoundCap));
-    f.p.setBrush(Qt::NoBrush);
-    f.p.drawArc(QRectF(c + QPointF(-s * 0.22, s * 0.05), QSizeF(s * 0.44, s * 0.3)), 200 * 16, 140 * 16);
-    f.p.setPen(Qt::NoPen);
-    f.p.setBrush(QColor(255, 150, 150, 150));
-    f.p.drawEllipse(c + QPointF(-s * 0.45, s * 0.12), s * 0.08, s * 0.05);
-    f.p.drawEllipse(c + QPointF(s * 0.45, s * 0.12), s * 0.08, s * 0.05);
-    // Check marks drifting along the top band.
-    f.p.setPen(QPen(QColor(255, 255, 255, 70), f.v(0.008), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    for (int i = 0; i < 7; ++i) {
-        const QPointF o = f.at(0.06 + i * 0.13, 0.08 + 0.03 * std::sin(i * 2.1));
-        const qreal k = f.v(0.02);
-        f.p.drawPolyline(QPolygonF({o, o + QPointF(k * 0.8, k * 0.8), o + QPointF(k * 2.2, -k * 0.9)}));
+    return shield;
+}
+
+void securityShield(Frame &f)  // 9 安全卫士: a padlocked shield over a honeycomb of light
+{
+    fillLinear(f.p, f.all(), f.at(0, 0), f.at(0.6, 1), {{0, QColor(6, 36, 70)}, {0.55, QColor(12, 96, 140)}, {1, QColor(90, 190, 215)}});
+    const QPointF c = f.at(0.72, 0.55);
+    const qreal s = f.v(0.27);
+    // Honeycomb, brightest around the shield and fading away from it.
+    const qreal cell = f.u(0.035);
+    const qreal rowStep = cell * std::sqrt(3.0);
+    for (int row = -1; row * rowStep < f.H + rowStep; ++row) {
+        for (int col = -1; col * cell * 1.5 < f.W + cell; ++col) {
+            const QPointF centre(col * cell * 1.5, row * rowStep + (col % 2 ? rowStep / 2 : 0));
+            const qreal distance = std::hypot(centre.x() - c.x(), centre.y() - c.y()) / f.W;
+            const int alpha = int(std::clamp(60.0 - distance * 110.0, 6.0, 60.0));
+            QPolygonF hexagon;
+            for (int k = 0; k < 6; ++k)
+                hexagon << centre + QPointF(cell * std::cos(k * M_PI / 3), cell * std::sin(k * M_PI / 3));
+            f.p.setPen(QPen(QColor(170, 230, 255, alpha), f.v(0.0015)));
+            f.p.setBrush(Qt::NoBrush);
+            f.p.drawPolygon(hexagon);
+        }
     }
+    glow(f.p, c, s * 2.2, QColor(120, 220, 255, 70));
+    for (int i = 0; i < 4; ++i) {  // rings of a scan spreading out
+        f.p.setPen(QPen(QColor(200, 245, 255, 40 - i * 8), f.v(0.006)));
+        f.p.setBrush(Qt::NoBrush);
+        const qreal r = s * (1.35 + i * 0.45);
+        f.p.drawEllipse(c, r, r);
+    }
+    const QPainterPath shield = shieldPath(c, s);
+    f.p.setPen(Qt::NoPen);
+    f.p.setBrush(QColor(0, 20, 40, 80));
+    f.p.drawPath(shield.translated(s * 0.05, s * 0.08));
+    f.p.setBrush(QColor(235, 250, 255));
+    f.p.drawPath(shield);
+    QLinearGradient inner(c + QPointF(0, -s), c + QPointF(0, s));
+    inner.setColorAt(0, QColor(40, 170, 220));
+    inner.setColorAt(1, QColor(10, 90, 150));
+    f.p.setBrush(inner);
+    QTransform shrink;
+    shrink.translate(c.x(), c.y());
+    shrink.scale(0.84, 0.84);
+    shrink.translate(-c.x(), -c.y());
+    f.p.drawPath(shrink.map(shield));
+    // The padlock: shackle, body and keyhole.
+    f.p.setPen(QPen(QColor(235, 250, 255), s * 0.09, Qt::SolidLine, Qt::FlatCap));
+    f.p.setBrush(Qt::NoBrush);
+    const QRectF shackle(c.x() - s * 0.22, c.y() - s * 0.42, s * 0.44, s * 0.5);
+    f.p.drawArc(shackle, 0, 180 * 16);
+    f.p.drawLine(QPointF(shackle.left(), shackle.center().y()), QPointF(shackle.left(), c.y() - s * 0.02));
+    f.p.drawLine(QPointF(shackle.right(), shackle.center().y()), QPointF(shackle.right(), c.y() - s * 0.02));
+    f.p.setPen(Qt::NoPen);
+    f.p.setBrush(QColor(235, 250, 255));
+    f.p.drawRoundedRect(QRectF(c.x() - s * 0.34, c.y() - s * 0.05, s * 0.68, s * 0.5), s * 0.06, s * 0.06);
+    f.p.setBrush(QColor(14, 100, 160));
+    f.p.drawEllipse(c + QPointF(0, s * 0.14), s * 0.07, s * 0.07);
+    f.p.drawPolygon(QPolygonF({c + QPointF(-s * 0.04, s * 0.16), c + QPointF(s * 0.04, s * 0.16), c + QPointF(s * 0.06, s * 0.33),
+                               c + QPointF(-s * 0.06, s * 0.33)}));
+    // Nodes of a network along the top band, linked by thin lines.
+    QList<QPointF> nodes;
+    for (int i = 0; i < 12; ++i)
+        nodes << f.at(0.03 + i * 0.085 + f.rng.range(-0.015, 0.015), 0.05 + f.rng.range(0, 0.1));
+    f.p.setPen(QPen(QColor(170, 230, 255, 70), f.v(0.002)));
+    for (qsizetype i = 1; i < nodes.size(); ++i)
+        f.p.drawLine(nodes[i - 1], nodes[i]);
+    f.p.setPen(Qt::NoPen);
+    f.p.setBrush(QColor(200, 245, 255, 150));
+    for (const QPointF &n : nodes)
+        f.p.drawEllipse(n, f.v(0.005), f.v(0.005));
 }
 
 void stones(Frame &f)  // 10 美丽石头
@@ -597,49 +627,58 @@ void dreamySky(Frame &f)  // 14 梦幻天空
         f.p.drawPath(cloud(f.at(0.3 + i * 0.22, 0.13 + 0.03 * (i % 2)), f.u(0.06)));
 }
 
-void originalBird(Frame &f)  // 15 愤怒的小鸟: a cross little sparrow of our own
+// A swallow seen from below, flying towards +x: swept wings and a forked
+// tail; `s` is half the wingspan.
+QPainterPath swallow(QPointF c, qreal s, qreal angleDeg, qreal wingLift)
 {
-    fillVertical(f.p, f.all(), {{0, QColor(20, 90, 170)}, {0.6, QColor(110, 190, 235)}, {1, QColor(190, 235, 250)}});
+    QPainterPath b;
+    b.moveTo(0.55, 0);
+    b.cubicTo(0.5, -0.07, 0.36, -0.1, 0.24, -0.08);
+    b.cubicTo(0.15, -0.4 - wingLift, -0.05, -0.8 - wingLift, -0.42, -1.0);  // upper wing, leading edge
+    b.cubicTo(-0.2, -0.6 - wingLift * 0.5, -0.08, -0.3, -0.12, -0.09);       // trailing edge
+    b.lineTo(-0.42, -0.06);
+    b.lineTo(-1.0, -0.3);  // tail streamers
+    b.lineTo(-0.6, 0);
+    b.lineTo(-1.0, 0.3);
+    b.lineTo(-0.42, 0.06);
+    b.lineTo(-0.12, 0.09);
+    b.cubicTo(-0.08, 0.3, -0.2, 0.6 + wingLift * 0.5, -0.42, 1.0);         // lower wing
+    b.cubicTo(-0.05, 0.8 + wingLift, 0.15, 0.4 + wingLift, 0.24, 0.08);
+    b.cubicTo(0.36, 0.1, 0.5, 0.07, 0.55, 0);
+    b.closeSubpath();
+    QTransform t;
+    t.translate(c.x(), c.y());
+    t.rotate(angleDeg);
+    t.scale(s, s);
+    return t.map(b);
+}
+
+void flyingBirds(Frame &f)  // 15 飞翔小鸟: swallows crossing a morning sky
+{
+    fillVertical(f.p, f.all(), {{0, QColor(30, 80, 160)}, {0.45, QColor(110, 170, 225)}, {0.8, QColor(250, 200, 160)}, {1, QColor(255, 225, 180)}});
+    glow(f.p, f.at(0.2, 0.92), f.u(0.35), QColor(255, 230, 170, 150));  // the sun rising
     f.p.setPen(Qt::NoPen);
-    f.p.setBrush(QColor(255, 255, 255, 200));
-    for (int i = 0; i < 5; ++i)
-        f.p.drawPath(cloud(f.at(f.rng.range(0.05, 0.95), f.rng.range(0.3, 0.6)), f.u(f.rng.range(0.04, 0.08))));
-    f.p.setBrush(QColor(90, 180, 60));
-    f.p.drawPath(wave(f, 0.84, 0.03, 1.2, 0.5));
-    f.p.setBrush(QColor(60, 150, 50));
-    f.p.drawPath(wave(f, 0.9, 0.02, 2.0, 2.0));
-    // A branch with the bird on it.
-    f.p.setPen(QPen(QColor(110, 70, 40), f.v(0.025), Qt::SolidLine, Qt::RoundCap));
-    f.p.drawLine(f.at(0.5, 0.8), f.at(1.02, 0.7));
-    f.p.setPen(Qt::NoPen);
-    f.p.setBrush(QColor(90, 170, 70));
-    f.p.drawPath(leaf(f.at(0.62, 0.78), f.u(0.05), f.u(0.015), 60));
-    f.p.drawPath(leaf(f.at(0.9, 0.72), f.u(0.05), f.u(0.015), -110));
-    const QPointF c = f.at(0.75, 0.6);
-    const qreal r = f.v(0.13);
-    const QColor body(245, 130, 30), belly(255, 226, 170), dark(60, 40, 30);
-    f.p.setBrush(QColor(0, 0, 0, 40));
-    f.p.drawEllipse(c + QPointF(r * 0.05, r * 1.05), r * 0.9, r * 0.15);
-    f.p.setBrush(body.darker(125));  // tail
-    f.p.drawPolygon(QPolygonF({c + QPointF(-r * 0.7, r * 0.2), c + QPointF(-r * 1.5, -r * 0.1), c + QPointF(-r * 1.4, r * 0.35)}));
-    f.p.setBrush(body);
-    f.p.drawEllipse(c, r * 1.0, r * 0.92);
-    f.p.setBrush(belly);
-    f.p.drawEllipse(c + QPointF(r * 0.25, r * 0.35), r * 0.55, r * 0.48);
-    f.p.setBrush(body.darker(118));  // wing
-    f.p.drawPath(leaf(c + QPointF(-r * 0.35, r * 0.05), r * 0.8, r * 0.28, 15));
-    f.p.setBrush(QColor(255, 200, 40));  // beak
-    f.p.drawPolygon(QPolygonF({c + QPointF(r * 0.85, -r * 0.12), c + QPointF(r * 1.35, r * 0.02), c + QPointF(r * 0.85, r * 0.18)}));
-    f.p.setBrush(Qt::white);
-    f.p.drawEllipse(c + QPointF(r * 0.42, -r * 0.3), r * 0.2, r * 0.22);
-    f.p.setBrush(dark);
-    f.p.drawEllipse(c + QPointF(r * 0.48, -r * 0.26), r * 0.09, r * 0.11);
-    f.p.setPen(QPen(dark, r * 0.1, Qt::SolidLine, Qt::RoundCap));  // one cross brow
-    f.p.drawLine(c + QPointF(r * 0.18, -r * 0.62), c + QPointF(r * 0.65, -r * 0.42));
-    f.p.setPen(QPen(QColor(200, 120, 40), r * 0.06, Qt::SolidLine, Qt::RoundCap));  // feet
-    f.p.drawLine(c + QPointF(-r * 0.1, r * 0.85), c + QPointF(-r * 0.15, r * 1.05));
-    f.p.drawLine(c + QPointF(r * 0.2, r * 0.85), c + QPointF(r * 0.2, r * 1.05));
-    // Flock of small silhouettes across the band.
+    for (int i = 0; i < 6; ++i) {
+        f.p.setBrush(QColor(255, 255, 255, int(f.rng.range(120, 210))));
+        f.p.drawPath(cloud(f.at(f.rng.range(0.0, 1.0), f.rng.range(0.35, 0.75)), f.u(f.rng.range(0.04, 0.09))));
+    }
+    f.p.setBrush(QColor(70, 90, 130, 120));  // far hills
+    f.p.drawPath(wave(f, 0.9, 0.025, 1.5, 0.8));
+    f.p.setBrush(QColor(50, 70, 110, 170));
+    f.p.drawPath(wave(f, 0.95, 0.02, 2.3, 2.2));
+    // A flock rising from the lower left to the upper right: small and far
+    // behind, two large in front.
+    const QColor ink(22, 34, 62);
+    for (int i = 0; i < 14; ++i) {
+        const qreal t = i / 13.0;
+        const QPointF at = f.at(0.12 + t * 0.62 + f.rng.range(-0.04, 0.04), 0.62 - t * 0.42 + f.rng.range(-0.06, 0.06));
+        f.p.setBrush(withAlpha(ink, int(f.rng.range(150, 220))));
+        f.p.drawPath(swallow(at, f.u(f.rng.range(0.012, 0.022)), f.rng.range(-40, -15), f.rng.range(-0.2, 0.3)));
+    }
+    f.p.setBrush(ink);
+    f.p.drawPath(swallow(f.at(0.78, 0.5), f.u(0.075), -22, 0.15));
+    f.p.drawPath(swallow(f.at(0.9, 0.3), f.u(0.05), -30, -0.15));
+    // Far specks along the top band.
     for (int i = 0; i < 7; ++i) {
         const QPointF o = f.at(0.1 + i * 0.11 + f.rng.range(-0.02, 0.02), 0.07 + f.rng.range(0, 0.1));
         flyingBird(f.p, o, f.u(f.rng.range(0.008, 0.014)));
@@ -1041,7 +1080,7 @@ void nationalDay(Frame &f)  // 23 欢度国庆
 using Painter = void (*)(Frame &);
 const Painter painters[SkinCount] = {
     bloomingLife, blueSea, redMood, cuteGirl, waterDrops, bloomingFlowers, sunshine, nightSky,
-    aurora, guardian, stones, yellowPower, magicWorld, passion, dreamySky, originalBird,
+    aurora, securityShield, stones, yellowPower, magicWorld, passion, dreamySky, flyingBirds,
     jazz, cartoon, coolSummer, classicBlue, woodGrain, pinkMood, timeTravel, nationalDay};
 
 // The shade colour for each skin's top band: a deep tone of its own hue.

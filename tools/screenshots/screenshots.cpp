@@ -8,6 +8,11 @@
 #include "displaymemodlg.h"
 #include "nettogrossdlg.h"
 #include "datasourcepage.h"
+#include "exportfilepage.h"
+#include "exportreadypage.h"
+#include "exportsettingpage.h"
+#include "exportwizard.h"
+#include "etablewidget.h"
 #include "formuladlg.h"
 #include "importwizard.h"
 #include "kelm.h"
@@ -18,6 +23,9 @@
 #include "userprompt.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -25,6 +33,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -139,6 +148,18 @@ int main(int argc, char **argv)
         save(dialog.grab(), u"nettogross.png"_s);
     }
 
+    if (auto *singlePage = qobject_cast<SingleCalcWid *>(single)) {
+        // The same page under cumulative withholding: March of a year whose
+        // earlier months were alike, with a bonus taxed on its own.
+        singlePage->setRuleSet(RuleSet::Cumulative2019);
+        singlePage->findChild<QSpinBox *>(u"monthBox"_s)->setValue(3);
+        singlePage->findChild<QDoubleSpinBox *>(u"additionalBox"_s)->setValue(2000);
+        enterSingle(single, 30000, 4500, 36001, 0);
+        settle();
+        save(window.grab(), u"main-cumulative.png"_s);
+        singlePage->setRuleSet(RuleSet::Wages2011);
+    }
+
     {
         // The menu as it opens under the title bar's menu button.
         MainMenu *menu = window.mainMenu();
@@ -209,6 +230,39 @@ int main(int argc, char **argv)
             settle(100);
             save(wizard.grab(), QString::fromUtf16(name));
         }
+    }
+
+    {
+        // The export wizard on that payroll, page by page.
+        ExportWizard wizard(batch->inputTable(), batch->resultTable());
+        wizard.resize(800, 600);
+        wizard.show();
+        auto *filePage = static_cast<ExportFilePage *>(wizard.page(ExportWizard::FilePage));
+        filePage->fileEdit()->setText(QDir::home().filePath(u"2012年3月.xlsx"_s));
+        settle();
+        save(wizard.grab(), u"export-file.png"_s);
+        wizard.next();
+        settle();
+        save(wizard.grab(), u"export-template.png"_s);
+        // A choice of one's own: code and name, the subtotals and the
+        // month's tax, so that the preview fits the page.
+        wizard.findChild<QComboBox *>(u"templateBox"_s)->setCurrentIndex(3);
+        wizard.next();
+        auto *setting = static_cast<ExportSettingPage *>(wizard.page(ExportWizard::SettingPage));
+        for (int row : {0, 1, 2, 3, 4, 8}) {
+            setting->resultList()->selectRow(row);
+            setting->addOriginalResult();
+        }
+        setting->inputList()->selectRow(4);
+        settle();
+        save(wizard.grab(), u"export.png"_s);
+        wizard.next();
+        auto *ready = static_cast<ExportReadyPage *>(wizard.page(ExportWizard::ReadyPage));
+        ready->saveBox()->setChecked(true);
+        settle();
+
+        save(wizard.grab(), u"export-ready.png"_s);
+        wizard.reject();
     }
 
     SkinWidget *skins = window.skinWidget();
