@@ -371,13 +371,34 @@ void BatchCalcWid::threadFinished()
     QTimer::singleShot(0, this, &BatchCalcWid::fillStep);
 }
 
+namespace {
+
+// A bonus cell in a dead zone: both colours set on the cell itself, so that it
+// reads on every skin and over the alternating row colours.
+void markDeadZone(QTableWidgetItem *cell, const DeadZone &zone, qint64 afterTax)
+{
+    cell->setData(Qt::BackgroundRole, QColor(255, 205, 160));
+    cell->setData(Qt::ForegroundRole, QColor(150, 0, 0));
+    cell->setToolTip(u"年终奖金落在多缴税区间 %1～%2 元，税后比发 %3 元少 %4 元，宜改发 %3 元。"_s.arg(
+        formatMoney(zone.first), formatMoney(zone.last), formatMoney(zone.bestAmount),
+        formatMoney(zone.bestAfterTax - afterTax)));
+}
+
+} // namespace
+
 void BatchCalcWid::fillStep()
 {
     if (!m_run)
         return; // the run was ended meanwhile
     const int end = std::min(m_filledRows + FillRowsPerStep, m_run->rowCount());
-    for (; m_filledRows < end; ++m_filledRows)
-        writeResultRow(m_filledRows + HeaderRows, m_run->resultRow(m_filledRows));
+    for (; m_filledRows < end; ++m_filledRows) {
+        const int row = m_filledRows + HeaderRows;
+        writeResultRow(row, m_run->resultRow(m_filledRows));
+        if (const std::optional<DeadZone> zone = m_run->bonusDeadZone(m_filledRows)) {
+            markDeadZone(m_result->item(row, BatchRun::bonusColumn()), *zone,
+                         m_run->record(m_filledRows).bonus->afterTax);
+        }
+    }
     if (m_filledRows < m_run->rowCount()) {
         QTimer::singleShot(0, this, &BatchCalcWid::fillStep);
         return;
@@ -395,6 +416,7 @@ void BatchCalcWid::showRun()
 {
     setProgress(100);
     const int count = m_run->rowCount();
+    const int deadZones = m_run->deadZoneCount();
     const int unreadable = m_run->rowsWithIssues();
     m_lastRun = std::move(m_run);
     endRun();
@@ -403,11 +425,13 @@ void BatchCalcWid::showRun()
     m_dataState = Calculated;
     // The history file is written while the user reads the message.
     save();
+    const QString deadZoneNote = deadZones == 0 ? QString()
+        : u"其中 %1 笔年终奖金落在多缴税区间，已在计算结果表中标出，鼠标停在单元格上可看到区间和宜发的奖金。"_s.arg(deadZones);
     QString text = u"已完成 "_s + QString::number(count) + u" 笔个税计算。"_s;
     if (unreadable > 0) {
         text = u"已完成 %1 笔个税计算，其中 %2 行有无法识别的金额，已按 0 计算。"_s.arg(count).arg(unreadable);
     }
-    UserPrompt::inform(this, u"计算提示"_s, text);
+    UserPrompt::inform(this, u"计算提示"_s, text, deadZoneNote);
 }
 
 void BatchCalcWid::stopCalc()

@@ -232,6 +232,17 @@ Qt::Alignment BatchRun::resultAlignment(int column)
     return Qt::AlignRight | Qt::AlignVCenter;
 }
 
+std::optional<DeadZone> BatchRun::bonusDeadZone(int row) const
+{
+    const auto it = m_deadZones.constFind(row);
+    return it == m_deadZones.constEnd() ? std::nullopt : std::optional<DeadZone>(*it);
+}
+
+int BatchRun::bonusColumn()
+{
+    return resultColumns()(Bonus, FieldTaxable);
+}
+
 QStringList BatchRun::resultRow(int row) const
 {
     const ResultColumns &col = resultColumns();
@@ -301,7 +312,11 @@ void BatchRun::sumUp()
         m_sums[size_t(col(group, FieldTax))] += item->tax;
         m_sums[size_t(col(group, FieldNet))] += item->afterTax;
     };
+    m_deadZones.clear();
+    const TaxCalculator calculator(m_exemption); // as the workers had it
     for (const Salary &s : m_records) {
+        if (const std::optional<DeadZone> zone = ::bonusDeadZone(calculator, s))
+            m_deadZones.insert(int(&s - m_records.data()), *zone);
         m_sums[size_t(col(Subtotal, FieldPayable))] += s.payableTotal;
         m_sums[size_t(col(Subtotal, FieldTax))] += s.taxTotal;
         m_sums[size_t(col(Subtotal, FieldNet))] += s.netTotal;

@@ -21,6 +21,7 @@
 // called at any time. Once computed, the const readers (results, history) may
 // run on another thread as long as the run lives and nobody changes it.
 
+#include "amountsearch.h"
 #include "money.h"
 #include "salary.h"
 
@@ -122,6 +123,11 @@ public:
     // Totals of all records in yuan, as the history stores them.
     double totalTax() const;
     double totalNet() const;
+    // The dead zone holding a row's bonus, if it lies in one, and how many
+    // bonuses of the run do; the bonus's 应税收入 column is where it shows.
+    std::optional<DeadZone> bonusDeadZone(int row) const;
+    int deadZoneCount() const { return int(m_deadZones.size()); }
+    static int bonusColumn();
 
     // --- History ---
     // Writes the run's history file ("*.bc"): `time` is the text the history
@@ -175,4 +181,5 @@ private:
     // Sums by result column, in 128 bits: a payroll of any length at the
     // largest amounts cannot overflow them.
     std::vector<MoneySum> m_sums;
+    QHash<int, DeadZone> m_deadZones; // by row
 };

@@ -96,6 +96,7 @@ ExemptionBox::ExemptionBox(QWidget *parent)
     m_foreign = new QRadioButton(u"4800元(外籍人员)"_s, group);
     m_foreign->setObjectName(u"foreignExemption"_s);
     m_standard->setChecked(true);
+    connect(m_standard, &QRadioButton::toggled, this, &ExemptionBox::changed);
 
     auto *buttons = new QHBoxLayout(group);
     for (QRadioButton *b : {m_standard, m_foreign}) {

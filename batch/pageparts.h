@@ -42,6 +42,9 @@ public:
     // allowance of their own, the standard one is chosen and theirs disabled.
     void showRuleSet(const RuleSetInfo &rules);
 
+Q_SIGNALS:
+    void changed();
+
 private:
     QGroupBox *m_group;
     QRadioButton *m_standard;

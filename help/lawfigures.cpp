@@ -1,5 +1,6 @@
 #include "lawfigures.h"
 
+#include "amountsearch.h"
 #include "money.h"
 #include "taxcalculator.h"
 #include "taxrate.h"
@@ -11,6 +12,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList kInputs = {u"gross"_s, u"insurance"_s, u"bonus"_s, u"annuity"_s, u"exemption"_s};
+const QStringList kNetInputs = {u"wageNet"_s, u"insurance"_s, u"bonusNet"_s, u"exemption"_s};
+const QStringList kDeadZoneFields = {u"deadZoneFirst"_s, u"deadZoneLast"_s, u"deadZoneBest"_s,
+                                     u"deadZoneBestNet"_s, u"deadZoneLoss"_s};
 // Settings an example may add: amounts in yuan, the rest whole numbers.
 const QStringList kOptionalAmounts = {u"additional"_s, u"other"_s};
 const QStringList kOptionalNumbers = {u"rules"_s, u"month"_s, u"merged"_s, u"lowincome"_s};
@@ -103,6 +107,20 @@ QString rateTable(RateTable table = RateTable::Monthly2011)
     return out;
 }
 
+// Every dead zone of the bonus beside the example's wage.
+QString deadZoneTable(const AmountSearch &search)
+{
+    QString out = u"<table class=\"grid\" width=\"100%\" cellspacing=\"0\" cellpadding=\"5\">\n"
+                  u"<tr><th>多缴区间：年终奖金（元）</th><th>最合适的奖金（元）</th><th>其税后金额（元）</th></tr>\n"_s;
+    for (const DeadZone &z : search.deadZones()) {
+        out += u"<tr><td>%1～%2</td><td align=\"right\">%3</td><td align=\"right\">%4</td></tr>\n"_s
+                   .arg(formatMoney(z.first), formatMoney(z.last), formatMoney(z.bestAmount),
+                        formatMoney(z.bestAfterTax));
+    }
+    out += u"</table>\n"_s;
+    return out;
+}
+
 // The months of a cumulative example's year, as the memo dialog shows them.
 QString yearTable(const QList<CumulativeStep> &steps, qint32 thisMonth)
 {
@@ -121,6 +139,11 @@ QString yearTable(const QList<CumulativeStep> &steps, qint32 thisMonth)
     }
     out += u"</table>\n"_s;
     return out;
+}
+
+std::optional<qint64> monthlyAmountOf(const Salary &s)
+{
+    return s.monthly ? std::optional<qint64>(s.monthly->amount) : std::nullopt;
 }
 
 int lineOf(const QString &text, qsizetype pos)
@@ -142,7 +165,53 @@ QStringList LawFigures::fieldNames()
                       u"monthlyDeduction"_s, u"bonusTax"_s, u"bonusNet"_s, u"bonusRate"_s,
                       u"bonusDeduction"_s, u"annuityTax"_s, u"annuityNet"_s, u"annuityRate"_s,
                       u"annuityDeduction"_s, u"payableTotal"_s, u"taxTotal"_s, u"netTotal"_s,
-                      u"results"_s, u"memo"_s};
+                      u"results"_s, u"memo"_s, u"deadZones"_s}
+        + kDeadZoneFields;
+}
+
+bool LawFigures::readSettings(const QString &body, const QStringList &keys, QString *id,
+                              QMap<QString, qint64> *values, QString *error)
+{
+    const QStringList words = body.split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty()) {
+        *error = u"example without a name"_s;
+        return false;
+    }
+    for (const QString &word : words.mid(1)) {
+        const qsizetype eq = word.indexOf(u'=');
+        const QString key = word.left(eq);
+        qint64 fen = 0;
+        if (eq < 0 || !keys.contains(key) || values->contains(key)
+            || parseMoney(QStringView(word).mid(eq + 1), &fen) != MoneyParse::Ok || fen < 0) {
+            *error = u"bad setting \"%1\""_s.arg(word);
+            return false;
+        }
+        values->insert(key, fen);
+    }
+    if (values->size() != keys.size()) {
+        *error = u"an example needs %1"_s.arg(keys.join(u", "_s));
+        return false;
+    }
+    const qint64 exemption = values->value(u"exemption"_s);
+    if (exemption != TaxCalculator::StandardExemption && exemption != TaxCalculator::ForeignExemption) {
+        *error = u"the exemption is 3500 or 4800"_s;
+        return false;
+    }
+    *id = words.first();
+    return true;
+}
+
+void LawFigures::addExample(const QString &id, qint64 exemption, qint64 gross, qint64 insurance,
+                            qint64 bonus, qint64 annuity)
+{
+    // The same calling order as both calculation pages.
+    Example ex;
+    ex.exemption = exemption;
+    ex.salary.setMonthly(gross, insurance, 1);
+    ex.salary.setBonus(bonus);
+    ex.salary.setAnnuity(annuity);
+    TaxCalculator(exemption).compute(ex.salary);
+    m_examples.insert(id, std::move(ex));
 }
 
 bool LawFigures::define(const QString &body, QString *error)
@@ -218,6 +287,47 @@ bool LawFigures::define(const QString &body, QString *error)
     return true;
 }
 
+bool LawFigures::defineNetToGross(const QString &body, QString *error)
+{
+    QString id;
+    QMap<QString, qint64> v;
+    if (!readSettings(body, kNetInputs, &id, &v, error))
+        return false;
+    const qint64 exemption = v.value(u"exemption"_s);
+    const NetToGross answer = netToGross(TaxCalculator(exemption), v.value(u"wageNet"_s),
+                                         v.value(u"insurance"_s), v.value(u"bonusNet"_s));
+    if (!answer.grossWage || !answer.bonus) {
+        *error = u"no amount reaches these figures"_s;
+        return false;
+    }
+    addExample(id, exemption, *answer.grossWage, v.value(u"insurance"_s), *answer.bonus, 0);
+    return true;
+}
+
+bool LawFigures::deadZoneField(const Example &ex, const QString &id, const QString &name,
+                               QString *out, QString *error) const
+{
+    const Salary &s = ex.salary;
+    if (!s.bonus) {
+        *error = u"example \"%1\" has no bonus item"_s.arg(id);
+        return false;
+    }
+    const AmountSearch search(bonusForward(TaxCalculator(ex.exemption), monthlyAmountOf(s)));
+    if (name == u"deadZones") {
+        *out = deadZoneTable(search);
+        return true;
+    }
+    const std::optional<DeadZone> zone = search.deadZoneAt(s.bonus->amount);
+    if (!zone) {
+        *error = u"the bonus of example \"%1\" lies in no dead zone"_s.arg(id);
+        return false;
+    }
+    const qint64 values[] = {zone->first, zone->last, zone->bestAmount, zone->bestAfterTax,
+                             zone->bestAfterTax - s.bonus->afterTax};
+    *out = formatMoney(values[kDeadZoneFields.indexOf(name)]);
+    return true;
+}
+
 TaxCalculator LawFigures::Example::calculator() const
 {
     if (rules == RuleSet::Wages2011)
@@ -266,6 +376,8 @@ bool LawFigures::field(const QString &id, const QString &name, QString *out, QSt
         return false;
     }
     const Salary &s = it->salary;
+    if (name == u"deadZones" || kDeadZoneFields.contains(name))
+        return deadZoneField(*it, id, name, out, error);
     if (kCumulativeFields.contains(name)) {
         if (!ruleSetInfo(it->rules).cumulativeWages || !cumulativeField(*it, name, out)) {
             *error = u"example \"%1\" has no figure \"%2\""_s.arg(id, name);
@@ -334,6 +446,8 @@ bool LawFigures::expand(QString &html, QString *error)
         bool ok = true;
         if (body.startsWith(u"example:"))
             ok = define(body.mid(8), &why);
+        else if (body.startsWith(u"netToGross:"))
+            ok = defineNetToGross(body.mid(11), &why);
         else if (body == u"rates")
             text = rateTable();
         else if (body == u"rates:2018")

@@ -14,6 +14,14 @@
 //   {{ID.FIELD}}        one figure of the example, FIELD one of fieldNames()
 //   {{ID.results}}      its result table, laid out as on the single page
 //   {{ID.memo}}         its calculation memo, the engine's own text
+//   {{netToGross:ID wageNet=… insurance=… bonusNet=… exemption=3500|4800}}
+//                       defines example ID from the gross wage and bonus that
+//                       leave these amounts after tax, as 税后反算 finds them
+//   {{ID.deadZones}}    every dead zone of the bonus beside the example's wage
+//   {{ID.deadZoneFirst}}, …Last, …Best, …BestNet, …Loss
+//                       the dead zone holding the example's bonus: its ends,
+//                       the best bonus below it, what that one keeps after
+//                       tax, and how much less the example's bonus keeps
 //   {{ID.yearTable}}    a cumulative example's months of the year
 //   {{rates}}           the seven-bracket table; {{rates:2018}} the monthly
 //                       table from October 2018, {{rates:2019}} the annual one
@@ -49,7 +57,14 @@ private:
         TaxCalculator calculator() const;
     };
 
+    static bool readSettings(const QString &body, const QStringList &keys, QString *id,
+                      QMap<QString, qint64> *values, QString *error);
+    void addExample(const QString &id, qint64 exemption, qint64 gross, qint64 insurance,
+                    qint64 bonus, qint64 annuity);
     bool define(const QString &body, QString *error);
+    bool defineNetToGross(const QString &body, QString *error);
+    bool deadZoneField(const Example &ex, const QString &id, const QString &name, QString *out,
+                       QString *error) const;
     bool field(const QString &id, const QString &name, QString *out, QString *error) const;
     // A figure of cumulative withholding; false when the example has none.
     bool cumulativeField(const Example &ex, const QString &name, QString *out) const;

@@ -1,6 +1,7 @@
 #include "singlecalcwid.h"
 #include "cumulativeinputs.h"
 #include "displaymemodlg.h"
+#include "nettogrossdlg.h"
 #include "moneybox.h"
 #include "rulesetbox.h"
 
@@ -181,7 +182,8 @@ void SingleCalcWid::setKeyboardOrder()
     order << m_cumulative->keyboardOrder() << findChild<QComboBox *>(u"ruleSetChoice"_s);
     for (QRadioButton *choice : m_exemption->findChildren<QRadioButton *>())
         order << choice;
-    order << findChild<QPushButton *>(u"calcButton"_s) << m_result << findChild<QPushButton *>(u"memoButton"_s)
+    order << findChild<QPushButton *>(u"calcButton"_s) << m_result << m_deadZoneWarning << m_netToGross
+          << findChild<QPushButton *>(u"memoButton"_s)
           << m_history << findChild<QLabel *>(u"helpLinks"_s);
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -292,6 +294,14 @@ QWidget *SingleCalcWid::buildCalculationPanel()
     m_advice->setToolTip(u"全年个税按以后各月的收入和扣除与本月相同估算。"_s);
     memoRow->addWidget(m_advice, 1);
     memoRow->addStretch();
+    m_netToGross = new QPushButton(u"税后反算"_s, panel);
+    m_netToGross->setObjectName(u"netToGrossButton"_s);
+    m_netToGross->setFixedSize(110, 30);
+    m_netToGross->setStyleSheet(PageParts::GreenButtonStyle);
+    m_netToGross->setCursor(Qt::PointingHandCursor);
+    m_netToGross->setAutoDefault(true);
+    connect(m_netToGross, &QPushButton::clicked, this, &SingleCalcWid::browseNetToGross);
+    memoRow->addWidget(m_netToGross);
     auto *memoButton = new QPushButton(u"查看计算过程"_s, panel);
     memoButton->setObjectName(u"memoButton"_s);
     memoButton->setFixedSize(110, 30);
@@ -301,6 +311,18 @@ QWidget *SingleCalcWid::buildCalculationPanel()
     connect(memoButton, &QPushButton::clicked, this, &SingleCalcWid::browseCalculateMemo);
     memoRow->addWidget(memoButton);
     layout->addLayout(memoRow);
+
+    // A bonus in a dead zone is told in the notes' place, one red line that
+    // takes the best bonus when clicked.
+    m_deadZoneWarning = new QPushButton(panel);
+    m_deadZoneWarning->setObjectName(u"deadZoneWarning"_s);
+    m_deadZoneWarning->setFlat(true);
+    m_deadZoneWarning->setCursor(Qt::PointingHandCursor);
+    m_deadZoneWarning->setStyleSheet(
+        u"QPushButton{color:red; border:none; background:transparent; text-align:left; padding:0px;}"
+        "QPushButton:hover, QPushButton:focus{text-decoration:underline;}"_s);
+    m_deadZoneWarning->hide();
+    connect(m_deadZoneWarning, &QPushButton::clicked, this, &SingleCalcWid::takeBestBonus);
 
     auto *notes = m_notes = new QLabel(notesOf(RuleSet::Wages2011), panel);
     notes->setObjectName(u"notes"_s);
@@ -322,6 +344,7 @@ QWidget *SingleCalcWid::buildCalculationPanel()
     notesArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     notesArea->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget{background:transparent;}"_s);
     layout->addSpacing(10);
+    layout->addWidget(m_deadZoneWarning);
     layout->addWidget(notesArea, 1);
     return panel;
 }
@@ -372,6 +395,11 @@ void SingleCalcWid::showRuleSet()
     m_notes->setText(notesOf(info.id));
     m_advice->clear();
     m_advice->setVisible(false);
+    // The wage of cumulative withholding depends on the months before, which
+    // the dialog does not ask for.
+    m_netToGross->setEnabled(!info.cumulativeWages);
+    m_netToGross->setToolTip(info.cumulativeWages ? u"累计预扣法下不提供税后反算。"_s : QString());
+    showDeadZone(Salary());
 }
 
 TaxCalculator SingleCalcWid::calculator() const
@@ -408,6 +436,7 @@ void SingleCalcWid::calc()
     const Salary salary = computedSalary();
     showResult(salary);
     showBonusAdvice(salary);
+    showDeadZone(salary);
     m_memo = salary.memo;
     m_year = yearOf(salary);
     m_yearMonth = salary.cumulative.month;
@@ -434,6 +463,42 @@ void SingleCalcWid::showBonusAdvice(const Salary &salary)
         text += u"两种方式相同。"_s;
     m_advice->setText(text);
     m_advice->setVisible(true);
+}
+
+// A bonus taxed on its own that leaves less than a smaller one would: the red
+// line in the notes' place says by how much and offers the best bonus.
+void SingleCalcWid::showDeadZone(const Salary &salary)
+{
+    const bool merged = ruleSetInfo(m_ruleSet->ruleSet()).cumulativeWages && salary.cumulative.bonusMerged;
+    m_deadZone = merged ? std::nullopt : bonusDeadZone(calculator(), salary);
+    m_deadZoneWarning->setVisible(m_deadZone.has_value());
+    m_notes->setVisible(!m_deadZone);
+    if (!m_deadZone)
+        return;
+    const QString best = formatMoney(m_deadZone->bestAmount);
+    m_deadZoneWarning->setText(u"年终奖金落在 %1～%2 元的多缴税区间，税后比发 %3 元少 %4 元，点此改为 %3 元"_s.arg(
+        formatMoney(m_deadZone->first), formatMoney(m_deadZone->last), best,
+        formatMoney(m_deadZone->bestAfterTax - salary.bonus->afterTax)));
+}
+
+void SingleCalcWid::takeBestBonus()
+{
+    if (!m_deadZone)
+        return;
+    m_bonus->setValue(fenToYuan(m_deadZone->bestAmount));
+    calc();
+}
+
+void SingleCalcWid::browseNetToGross()
+{
+    NetToGrossDlg dialog(yuanToFen(m_insurance->value()), m_exemption->isStandard(), m_ruleSet->ruleSet(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_grossWage->setValue(fenToYuan(dialog.grossWage()));
+    m_insurance->setValue(fenToYuan(dialog.insurance()));
+    m_bonus->setValue(fenToYuan(dialog.bonus()));
+    m_exemption->setStandard(dialog.isStandardExemption());
+    calc();
 }
 
 void SingleCalcWid::showResult(const Salary &salary)
@@ -532,6 +597,7 @@ void SingleCalcWid::load(const QString &path)
     m_annuity->setValue(annuity);
     m_exemption->setStandard(standard);
     m_memo = memo;
+    showDeadZone(Salary()); // nothing is recomputed, so nothing is judged
     // The stored result and memo are shown as they were; the year's table
     // and the bonus advice follow from the stored figures.
     const Salary salary = computedSalary();

@@ -3,11 +3,14 @@
 // the tax engine's result table and memo out (input → compute → display),
 // every calculation kept in the page's history list.
 
+#include "amountsearch.h"
 #include "ruleset.h"
 #include "taxcalculator.h"
 
 #include <QList>
 #include <QWidget>
+
+#include <optional>
 
 class CumulativeInputs;
 class ExemptionBox;
@@ -36,6 +39,10 @@ public Q_SLOTS:
     void load(const QString &path);
     void searchHistory();
     void openHistory(int row, int column);
+    // Opens 税后反算; what it finds goes into the boxes and is computed.
+    void browseNetToGross();
+    // The best bonus below the dead zone into the bonus box, computed.
+    void takeBestBonus();
 
 Q_SIGNALS:
     void linkClicked(const QString &link);
@@ -51,6 +58,7 @@ private:
     // A Salary of the page's figures, computed.
     Salary computedSalary() const;
     void showBonusAdvice(const Salary &salary);
+    void showDeadZone(const Salary &salary);
     QList<CumulativeStep> yearOf(const Salary &salary) const;
 
     MoneyBox *m_grossWage;
@@ -62,10 +70,13 @@ private:
     QTableWidget *m_result;
     QLabel *m_advice;
     QLabel *m_notes;
+    QPushButton *m_deadZoneWarning;
+    QPushButton *m_netToGross;
     RuleSetBox *m_ruleSet;
     ExemptionBox *m_exemption;
     HistoryList *m_history;
     QString m_memo;
     QList<CumulativeStep> m_year; // the year's months of the last memo, if cumulative
     int m_yearMonth = 1;          // the month of the last memo among them
+    std::optional<DeadZone> m_deadZone; // of the bonus last computed
 };

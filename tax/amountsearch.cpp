@@ -76,9 +76,35 @@ QList<DeadZone> AmountSearch::deadZones() const
     return zonesUpTo(m_max);
 }
 
+qint64 AmountSearch::bracketStart(qint64 amount) const
+{
+    const qint32 bracket = m_forward(amount).bracket;
+    qint64 lo = -1; // in a lower bracket, or before 0
+    qint64 hi = amount;
+    while (hi - lo > 1) {
+        const qint64 mid = lo + (hi - lo) / 2;
+        (m_forward(mid).bracket == bracket ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+qint64 AmountSearch::mostBelow(qint64 amount) const
+{
+    // Inside a bracket the after-tax amount never falls, so the most below x
+    // within x − 1's bracket is what x − 1 leaves; below that bracket the
+    // question repeats.
+    qint64 most = -1;
+    for (qint64 x = amount; x > 0; x = bracketStart(x - 1))
+        most = std::max(most, afterTax(x - 1));
+    return most;
+}
+
 std::optional<DeadZone> AmountSearch::deadZoneAt(qint64 amount) const
 {
     if (amount < 0 || amount > m_max)
+        return std::nullopt;
+    // Most amounts lie in no zone, and this is the cheap way to tell.
+    if (mostBelow(amount) <= afterTax(amount))
         return std::nullopt;
     const QList<DeadZone> zones = zonesUpTo(amount);
     if (!zones.isEmpty() && zones.last().contains(amount))
@@ -109,6 +135,16 @@ ItemForward bonusForward(const TaxCalculator &calculator, std::optional<qint64> 
         calculator.computeBonus(&bonus, monthlyAmount ? &monthly : nullptr);
         return ItemOutcome{bonus.afterTax, bonus.bracket ? bonus.bracket->ratePercent : 0};
     };
+}
+
+std::optional<DeadZone> bonusDeadZone(const TaxCalculator &calculator, const Salary &salary)
+{
+    if (!salary.bonus)
+        return std::nullopt;
+    const TaxItem *monthly = salary.monthly.get();
+    const AmountSearch search(
+        bonusForward(calculator, monthly ? std::optional(monthly->amount) : std::nullopt));
+    return search.deadZoneAt(salary.bonus->amount);
 }
 
 ItemForward wageForward(const TaxCalculator &calculator, qint64 insurance)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class Salary;
 class TaxCalculator;
 
 // What one amount of an item leaves after tax, and the bracket that applied.
@@ -67,6 +68,10 @@ private:
     // Inside first..last, where the after-tax amount never falls: the
     // smallest amount reaching target, or last + 1 when none does.
     qint64 firstReaching(qint64 first, qint64 last, qint64 target) const;
+    // The smallest amount in the bracket of amount.
+    qint64 bracketStart(qint64 amount) const;
+    // The most that any amount below amount leaves after tax; −1 below 0.
+    qint64 mostBelow(qint64 amount) const;
     qint64 afterTax(qint64 amount) const { return m_forward(amount).afterTax; }
 
     ItemForward m_forward;
@@ -77,6 +82,9 @@ private:
 // given taxable amount (none when monthly is empty), as the calculator
 // computes it: the bonus's after-tax amount and rate.
 ItemForward bonusForward(const TaxCalculator &calculator, std::optional<qint64> monthlyAmount);
+// The dead zone holding the bonus of a salary, beside its wage item, as the
+// calculator taxes it; none without a bonus.
+std::optional<DeadZone> bonusDeadZone(const TaxCalculator &calculator, const Salary &salary);
 // The gross monthly wage run forward with the given insurance: the wage
 // item's after-tax amount (gross − insurance − tax) and rate.
 ItemForward wageForward(const TaxCalculator &calculator, qint64 insurance);

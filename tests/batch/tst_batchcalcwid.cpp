@@ -96,6 +96,7 @@ private Q_SLOTS:
     void cancelStopsEverything_data();
     void cancelStopsEverything();
     void historyRoundTrip();
+    void deadZoneMarks();
     void memoStoredOnce();
     void openMissingHistoryFile();
     void openDamagedHistoryFile_data();
@@ -415,6 +416,47 @@ void TestBatchCalcWid::historyRoundTrip()
     page.exportResult();
     BatchCalcWid::setExportAction({});
     QVERIFY(exported);
+}
+
+void TestBatchCalcWid::deadZoneMarks()
+{
+    Prompts prompts;
+    QList<Row> rows{
+        {u"001"_s, u"一"_s, u"8000"_s, u"0"_s, u"18001"_s, QString()},   // just past 18,000
+        {u"002"_s, u"二"_s, u"8000"_s, u"0"_s, u"18000"_s, QString()},   // on the edge: fine
+        {u"003"_s, u"三"_s, u"3000"_s, u"0"_s, u"18001"_s, QString()},   // unused exemption: fine
+        {u"004"_s, u"四"_s, u"3000"_s, u"0"_s, u"18501"_s, QString()},   // its zone, moved up
+        {u"005"_s, u"五"_s, u"8000"_s, u"0"_s, QString(), QString()},    // no bonus
+        {u"006"_s, u"六"_s, u"20000"_s, u"0"_s, u"60000"_s, QString()},  // the second zone
+    };
+    const QList<QString> tips{
+        u"年终奖金落在多缴税区间 18,000.12～19,283.45 元，税后比发 18,000.11 元少 1,154.21 元，宜改发 18,000.11 元。"_s,
+        QString(), QString(),
+        u"年终奖金落在多缴税区间 18,500.12～19,783.45 元，税后比发 18,500.11 元少 1,154.21 元，宜改发 18,500.11 元。"_s,
+        QString(),
+        u"年终奖金落在多缴税区间 54,000.12～60,187.61 元，税后比发 54,000.11 元少 150.1 元，宜改发 54,000.11 元。"_s,
+    };
+    const int bonusColumn = resultColumn(3, FieldTaxable);
+    BatchCalcWid page;
+    fillInput(page, rows);
+    page.calc();
+    QTRY_COMPARE(page.dataState(), int(BatchCalcWid::Calculated));
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown[0].text, u"已完成 6 笔个税计算。"_s);
+    QCOMPARE(prompts.shown[0].informativeText,
+             u"其中 3 笔年终奖金落在多缴税区间，已在计算结果表中标出，鼠标停在单元格上可看到区间和宜发的奖金。"_s);
+    const QTableWidget *result = page.resultTable();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QTableWidgetItem *bonus = result->item(2 + i, bonusColumn);
+        QCOMPARE(bonus != nullptr, !rows[i].bonus.isNull());
+        if (!bonus)
+            continue;
+        QCOMPARE(bonus->toolTip(), tips[i]);
+        QCOMPARE(bonus->data(Qt::BackgroundRole).isValid(), !tips[i].isEmpty());
+    }
+    // The other cells of the bonus group stay as they were.
+    QVERIFY(!result->item(2, resultColumn(3, FieldTax))->data(Qt::BackgroundRole).isValid());
+    QCOMPARE(result->columnCount(), 23 + 1); // the result columns and the spare one, as ever
 }
 
 void TestBatchCalcWid::memoStoredOnce()

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void startReportsEveryRecord();
     void abortRightAfterStart();
     void historyFileHoldsTheRun();
+    void deadZonesOfTheRun();
 };
 
 void TestBatchRun::computesLikeTheEngine_data()
@@ -150,6 +151,7 @@ void TestBatchRun::computesLikeTheEngine()
             QCOMPARE(texts[resultColumn(group, FieldTax)], item ? formatMoney(item->tax) : QString());
         }
         QCOMPARE(texts[resultColumn(5, FieldMemo)], s.memo);
+        QCOMPARE(run.bonusDeadZone(i), bonusDeadZone(TaxCalculator(exemption), s));
         taxSum += s.taxTotal;
     }
     QCOMPARE(run.totalRow()[1], u"总计"_s);
@@ -320,6 +322,28 @@ void TestBatchRun::historyFileHoldsTheRun()
             QCOMPARE(stored.result.text(r + 2, c), texts[c]);
     }
     QCOMPARE(stored.result.text(stored.result.rows - 1, 1), u"总计"_s);
+}
+
+void TestBatchRun::deadZonesOfTheRun()
+{
+    // Bonuses just past 18,000 and 54,000 for a full wage; the same bonus
+    // beside a low wage keeps clear of its zone, which sits higher.
+    BatchRun run(TaxCalculator::ForeignExemption);
+    const QList<QStringList> rows{
+        {u"1"_s, {}, u"9000"_s, u"0"_s, u"18001"_s},
+        {u"2"_s, {}, u"3000"_s, u"0"_s, u"18001"_s},
+        {u"3"_s, {}, {}, {}, u"54000.12"_s},
+        {u"4"_s, {}, u"9000"_s, u"0"_s, u"18000.11"_s},
+        {u"5"_s, {}, u"9000"_s},
+    };
+    for (const QStringList &row : rows)
+        run.appendRow(row);
+    run.computeAll();
+    QCOMPARE(run.deadZoneCount(), 1);
+    QCOMPARE(run.bonusDeadZone(0), std::optional(DeadZone{1800012, 1928345, 1800011, 1746011}));
+    for (int row : {1, 2, 3, 4})
+        QCOMPARE(run.bonusDeadZone(row), std::optional<DeadZone>());
+    QCOMPARE(BatchRun::bonusColumn(), resultColumn(3, FieldTaxable));
 }
 
 VARO_TEST_CORE_MAIN(TestBatchRun)

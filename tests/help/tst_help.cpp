@@ -95,6 +95,14 @@ void TestHelp::figures_data()
         << u"{{example:a gross=2000 insurance=0 bonus=1000 annuity=3000 exemption=3500}}"
            u"{{a.annuityTax}} {{a.annuityRate}} {{a.taxTotal}} {{a.netTotal}}"_s
         << u"145 10% 145 3,000"_s;
+    QTest::newRow("dead zone of a bonus of 18,001")
+        << u"{{example:d gross=8000 insurance=0 bonus=18001 annuity=0 exemption=3500}}"
+           u"{{d.deadZoneFirst}} {{d.deadZoneLast}} {{d.deadZoneBest}} {{d.deadZoneBestNet}} {{d.deadZoneLoss}}"_s
+        << u"18,000.12 19,283.45 18,000.11 17,460.11 1,154.21"_s;
+    QTest::newRow("gross from the amounts after tax")
+        << u"{{netToGross:n wageNet=8000 insurance=1200 bonusNet=17460.11 exemption=4800}}"
+           u"{{n.insurance}} {{n.monthlyNet}} {{n.bonus}} {{n.bonusNet}} {{n.annuity}}"_s
+        << u"1,200 8,000 18,000.11 17,460.11 0"_s;
     QTest::newRow("inputs echoed, text around kept")
         << u"<p>{{example:x gross=1234.5 insurance=0.29 bonus=0 annuity=0 exemption=3500}}"
            u"{{x.gross}}-{{x.insurance}}</p>"_s
@@ -153,6 +161,15 @@ void TestHelp::badMarkers_data()
     QTest::newRow("negative amount")
         << u"{{example:e gross=-5 insurance=0 bonus=0 annuity=0 exemption=3500}}"_s
         << u"bad setting \"gross=-5\""_s;
+    QTest::newRow("bonus in no dead zone")
+        << u"{{example:z gross=8000 insurance=0 bonus=18000 annuity=0 exemption=3500}}{{z.deadZoneBest}}"_s
+        << u"lies in no dead zone"_s;
+    QTest::newRow("dead zones without a bonus") << def + u"{{e.deadZones}}"_s << u"has no bonus item"_s;
+    QTest::newRow("net no wage reaches")
+        << u"{{netToGross:n wageNet=9999999999999 insurance=0 bonusNet=0 exemption=3500}}"_s
+        << u"no amount reaches"_s;
+    QTest::newRow("net setting of the other kind")
+        << u"{{netToGross:n gross=1 insurance=0 bonusNet=0 exemption=3500}}"_s << u"bad setting \"gross=1\""_s;
     QTest::newRow("unclosed marker") << u"x {{rates"_s << u"unmatched {{"_s;
     QTest::newRow("unknown rules")
         << u"{{example:e gross=1 insurance=0 bonus=0 annuity=0 exemption=3500 rules=4}}"_s

@@ -1,9 +1,13 @@
 // The single calculation page driven as a user does: fill the boxes, press
 // 计算, read the result table, open the memo, reopen history.
 
+#include "amountsearch.h"
 #include "historyfiles.h"
 #include "historylist.h"
+#include "money.h"
+#include "nettogrossdlg.h"
 #include "singlecalcwid.h"
+#include "taxcalculator.h"
 #include "testsupport.h"
 #include "userprompt.h"
 
@@ -84,6 +88,9 @@ private Q_SLOTS:
     void thirteenCalculationsKeepTwelve();
     void startupListsHistory();
     void damagedFileChangesNothing();
+    void deadZoneWarning_data();
+    void deadZoneWarning();
+    void netToGrossFillsIn();
     void enterComputes_data();
     void enterComputes();
     void opensReadyForTyping();
@@ -273,6 +280,98 @@ void TestSingleCalcWid::damagedFileChangesNothing()
     QCOMPARE(page.widget.memo(), memo);
 }
 
+void TestSingleCalcWid::deadZoneWarning_data()
+{
+    QTest::addColumn<QList<double>>("input"); // gross, bonus
+    QTest::addColumn<bool>("foreign");
+    QTest::addColumn<QString>("warning");     // empty: none shown
+    QTest::addColumn<double>("best");
+    QTest::addColumn<QStringList>("bestRow");  // the bonus row after the click
+
+    const QString first = u"年终奖金落在 18,000.12～19,283.45 元的多缴税区间，税后比发 18,000.11 元少 %1 元，"
+                          "点此改为 18,000.11 元"_s;
+    const QStringList firstRow{u"18,000.11"_s, u"540"_s, u"17,460.11"_s, u"3%"_s, u"0"_s};
+    QTest::newRow("18,001") << QList<double>{8000, 18001} << false << first.arg(u"1,154.21"_s)
+                            << 18000.11 << firstRow;
+    QTest::newRow("end of the zone") << QList<double>{8000, 19283.45} << false << first.arg(u"0.01"_s)
+                                     << 18000.11 << firstRow;
+    QTest::newRow("foreign staff, same zone") << QList<double>{10000, 18001} << true
+                                              << first.arg(u"1,154.21"_s) << 18000.11 << firstRow;
+    // 500 yuan of unused exemption moves the zone up by as much.
+    QTest::newRow("low wage") << QList<double>{3000, 18501} << false
+        << u"年终奖金落在 18,500.12～19,783.45 元的多缴税区间，税后比发 18,500.11 元少 1,154.21 元，"
+           "点此改为 18,500.11 元"_s
+        << 18500.11 << QStringList{u"18,500.11"_s, u"540"_s, u"17,960.11"_s, u"3%"_s, u"0"_s};
+    QTest::newRow("on the edge") << QList<double>{8000, 18000} << false << QString() << 0.0 << QStringList();
+    QTest::newRow("past the zone") << QList<double>{8000, 19283.46} << false << QString() << 0.0 << QStringList();
+    QTest::newRow("low wage below its zone") << QList<double>{3000, 18001} << false << QString() << 0.0
+                                             << QStringList();
+    QTest::newRow("no bonus") << QList<double>{8000, 0} << false << QString() << 0.0 << QStringList();
+}
+
+void TestSingleCalcWid::deadZoneWarning()
+{
+    QFETCH(QList<double>, input);
+    QFETCH(bool, foreign);
+    QFETCH(QString, warning);
+    QFETCH(double, best);
+    QFETCH(QStringList, bestRow);
+    Page page;
+    auto *line = page.widget.findChild<QPushButton *>(u"deadZoneWarning"_s);
+    page.enter(input[0], 0, input[1], 0, foreign);
+    QCOMPARE(line->isVisible(), !warning.isEmpty());
+    if (warning.isEmpty())
+        return;
+    QCOMPARE(line->text(), warning);
+
+    page.press("deadZoneWarning");
+    QCOMPARE(page.box("bonusBox")->value(), best);
+    QCOMPARE(page.row(1), bestRow);
+    QVERIFY(!line->isVisible());
+    QCOMPARE(page.history()->rowCount(), 2); // the click computes like 计算
+}
+
+void TestSingleCalcWid::netToGrossFillsIn()
+{
+    Page page;
+    page.box("annuityBox")->setValue(1000); // left alone: it changes neither figure
+    qint64 gross = -1;
+    qint64 bonus = -1;
+    QStringList answers;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<NetToGrossDlg *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), u"税后反算"_s);
+        dialog->findChild<QDoubleSpinBox *>(u"wageTargetBox"_s)->setValue(8000);
+        dialog->findChild<QDoubleSpinBox *>(u"targetInsuranceBox"_s)->setValue(1200);
+        dialog->findChild<QDoubleSpinBox *>(u"bonusTargetBox"_s)->setValue(17460.11);
+        dialog->findChild<QRadioButton *>(u"foreignExemption"_s)->setChecked(true);
+        gross = dialog->grossWage();
+        bonus = dialog->bonus();
+        answers << dialog->findChild<QLabel *>(u"grossWageAnswer"_s)->text()
+                << dialog->findChild<QLabel *>(u"bonusAnswer"_s)->text();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"fillButton"_s), Qt::LeftButton);
+    });
+    page.press("netToGrossButton");
+
+    // The best bonus of the first zone, never one inside it.
+    QCOMPARE(bonus, qint64(1800011));
+    QCOMPARE(answers, (QStringList{formatMoney(gross) + u" 元"_s, u"18,000.11 元"_s}));
+    QCOMPARE(page.box("grossWageBox")->value(), fenToYuan(gross));
+    QCOMPARE(page.box("insuranceBox")->value(), 1200.0);
+    QCOMPARE(page.box("bonusBox")->value(), 18000.11);
+    QCOMPARE(page.box("annuityBox")->value(), 1000.0);
+    QVERIFY(page.radio("foreignExemption")->isChecked());
+    // Computed forward, the page shows the targets reached to the fen.
+    QCOMPARE(page.row(0)[2], u"8,000"_s);
+    QCOMPARE(page.row(1)[2], u"17,460.11"_s);
+    QVERIFY(!page.widget.findChild<QPushButton *>(u"deadZoneWarning"_s)->isVisible());
+
+    // The dialog's figures are the smallest: one fen less falls short.
+    const ItemForward wage = wageForward(TaxCalculator(TaxCalculator::ForeignExemption), 120000);
+    QVERIFY(wage(gross - 1).afterTax < 800000);
+}
+
 void TestSingleCalcWid::enterComputes_data()
 {
     QTest::addColumn<QString>("box");
@@ -336,14 +435,15 @@ void TestSingleCalcWid::tabVisitsEachPartOnce_data()
 {
     QTest::addColumn<int>("ruleSet"); // index in the rule set choice
     QTest::addColumn<QStringList>("stops");
-    const QStringList tail{u"ruleSetChoice"_s, u"standardExemption"_s, u"calcButton"_s, u"resultTable"_s,
-                           u"memoButton"_s, u"historyList"_s, u"helpLinks"_s, u"helpLinks"_s, u"grossWageBox"_s};
-    QTest::newRow("2011 rules") << 0 << QStringList{u"insuranceBox"_s, u"bonusBox"_s, u"annuityBox"_s} + tail;
+    const QStringList buttons{u"ruleSetChoice"_s, u"standardExemption"_s, u"calcButton"_s, u"resultTable"_s};
+    const QStringList tail{u"memoButton"_s, u"historyList"_s, u"helpLinks"_s, u"helpLinks"_s, u"grossWageBox"_s};
+    QTest::newRow("2011 rules") << 0
+        << QStringList{u"insuranceBox"_s, u"bonusBox"_s, u"annuityBox"_s} + buttons + QStringList{u"netToGrossButton"_s} + tail;
     // No annuity box here: the employer's contribution is not taxed then.
     QTest::newRow("cumulative withholding")
         << 2 << QStringList{u"insuranceBox"_s, u"bonusBox"_s, u"monthBox"_s, u"additionalBox"_s,
                             u"deductionFormButton"_s, u"otherBox"_s, u"sameAsThisMonthBox"_s, u"lowIncomeBox"_s,
-                            u"bonusMergedBox"_s} + tail;
+                            u"bonusMergedBox"_s} + buttons + tail; // 税后反算 is off here
 }
 
 void TestSingleCalcWid::tabVisitsEachPartOnce()

@@ -2,11 +2,14 @@
 // tax, checked against plain scans over the engine.
 
 #include "amountsearch.h"
+#include "ruleset.h"
 #include "taxcalculator.h"
 #include "taxrate.h"
 #include "testsupport.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(RuleSet)
 
 namespace {
 
@@ -63,6 +66,7 @@ private Q_SLOTS:
     void zonesMatchScan();
     void zonesOfFullWage_data();
     void zonesOfFullWage();
+    void zonesOfLaterRules();
     void zoneAt_data();
     void zoneAt();
     void wageRoundTrip_data();
@@ -74,34 +78,53 @@ private Q_SLOTS:
 
 void TestAmountSearch::zonesMatchScan_data()
 {
-    QTest::addColumn<qint64>("exemption");
+    QTest::addColumn<RuleSet>("rules");
+    QTest::addColumn<bool>("foreign");
     QTest::addColumn<qint64>("monthlyAmount");
+    QTest::addColumn<qint64>("max");
     // Wages at or above the exemption share one set of zones; a low wage
-    // moves them up by its unused exemption.
-    const struct { const char *name; qint64 exemption; qint64 monthly; } rows[] = {
-        {"standard full wage", Standard, 800000},
-        {"standard wage at exemption", Standard, Standard},
-        {"standard low wage", Standard, 200000},
-        {"standard wage one fen short", Standard, Standard - 1},
-        {"standard no wage", Standard, NoWage},
-        {"foreign full wage", Foreign, 900000},
-        {"foreign low wage", Foreign, 123456},
-        {"foreign zero wage", Foreign, 0},
+    // moves them up by its unused exemption. 120,000 yuan holds the first
+    // three edges of the 2011 rules and the whole of their zones; 170,000
+    // the first two of the later rules.
+    constexpr qint64 max2011 = 12000000;
+    constexpr qint64 maxLater = 17000000;
+    const struct {
+        const char *name; RuleSet rules; bool foreign; qint64 monthly; qint64 max;
+    } rows[] = {
+        {"standard full wage", RuleSet::Wages2011, false, 800000, max2011},
+        {"standard wage at exemption", RuleSet::Wages2011, false, Standard, max2011},
+        {"standard low wage", RuleSet::Wages2011, false, 200000, max2011},
+        {"standard wage one fen short", RuleSet::Wages2011, false, Standard - 1, max2011},
+        {"standard no wage", RuleSet::Wages2011, false, NoWage, max2011},
+        {"foreign full wage", RuleSet::Wages2011, true, 900000, max2011},
+        {"foreign low wage", RuleSet::Wages2011, true, 123456, max2011},
+        {"foreign zero wage", RuleSet::Wages2011, true, 0, max2011},
+        {"late 2018 low wage", RuleSet::Transition2018, false, 300000, maxLater},
+        {"from 2019, bonus on its own", RuleSet::Cumulative2019, false, 200000, maxLater},
     };
     for (const auto &r : rows)
-        QTest::newRow(r.name) << r.exemption << r.monthly;
+        QTest::newRow(r.name) << r.rules << r.foreign << r.monthly << r.max;
 }
 
 void TestAmountSearch::zonesMatchScan()
 {
-    QFETCH(qint64, exemption);
+    QFETCH(RuleSet, rules);
+    QFETCH(bool, foreign);
     QFETCH(qint64, monthlyAmount);
-    // 120,000 yuan holds the first three edges and the whole of their zones.
-    constexpr qint64 max = 12000000;
-    const ItemForward forward = bonusForward(TaxCalculator(exemption), wageItem(monthlyAmount));
+    QFETCH(qint64, max);
+    const ItemForward forward = bonusForward(TaxCalculator(rules, foreign), wageItem(monthlyAmount));
     const QList<DeadZone> expected = scannedZones(forward, max);
-    QVERIFY(expected.size() >= 3);
-    QCOMPARE(AmountSearch(forward, max).deadZones(), expected);
+    QVERIFY(expected.size() >= 2);
+    const AmountSearch search(forward, max);
+    QCOMPARE(search.deadZones(), expected);
+    // The quick question for one amount agrees at both ends of every zone.
+    for (const DeadZone &z : expected) {
+        QCOMPARE(search.deadZoneAt(z.first), z);
+        QCOMPARE(search.deadZoneAt(z.last), z);
+        QCOMPARE(search.deadZoneAt(z.first - 1), std::optional<DeadZone>());
+        if (z.last < max)
+            QCOMPARE(search.deadZoneAt(z.last + 1), std::optional<DeadZone>());
+    }
 }
 
 void TestAmountSearch::zonesOfFullWage_data()
@@ -144,6 +167,18 @@ void TestAmountSearch::zonesOfFullWage()
         QCOMPARE(zones[0], (DeadZone{1800012, 1928345, 1800011, 1746011}));
         QCOMPARE(zones[1].last, qint64(6018761));
     }
+}
+
+void TestAmountSearch::zonesOfLaterRules()
+{
+    // The bonus on its own from 2019: its twelfth taken exactly, so the zone
+    // starts one fen above 36,000; 38,566.67 keeps as much as 36,000 again.
+    const ItemForward forward = bonusForward(TaxCalculator(RuleSet::Cumulative2019, false), 2000000);
+    const QList<DeadZone> zones = AmountSearch(forward).deadZones();
+    QVERIFY(zones.size() >= 2);
+    QCOMPARE(zones[0], (DeadZone{3600001, 3856666, 3600000, 3492000}));
+    QCOMPARE(zones[1].first, qint64(14400001));
+    QCOMPARE(zones[1].last + 1, qint64(16050000));
 }
 
 void TestAmountSearch::zoneAt_data()

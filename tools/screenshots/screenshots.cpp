@@ -6,6 +6,7 @@
 #include "batchcalcwid.h"
 #include "singlecalcwid.h"
 #include "displaymemodlg.h"
+#include "nettogrossdlg.h"
 #include "datasourcepage.h"
 #include "exportfilepage.h"
 #include "exportreadypage.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -130,6 +132,22 @@ int main(int argc, char **argv)
         save(memo.grab(), u"memo.png"_s);
     }
 
+    // A bonus one yuan into the first dead zone: the red line under the table.
+    enterSingle(single, 8000, 0, 18001, 0);
+    settle();
+    save(window.grab(), u"single-deadzone.png"_s);
+
+    {
+        NetToGrossDlg dialog(120000, true);
+        const std::pair<const char16_t *, double> targets[] = {
+            {u"wageTargetBox", 8000}, {u"bonusTargetBox", 20000}};
+        for (const auto &[name, value] : targets)
+            dialog.findChild<QDoubleSpinBox *>(QString::fromUtf16(name))->setValue(value);
+        dialog.show();
+        settle();
+        save(dialog.grab(), u"nettogross.png"_s);
+    }
+
     if (auto *singlePage = qobject_cast<SingleCalcWid *>(single)) {
         // The same page under cumulative withholding: March of a year whose
         // earlier months were alike, with a bonus taxed on its own.
@@ -163,6 +181,33 @@ int main(int argc, char **argv)
         QTest::qWait(5);
     settle();
     save(window.grab(), u"batch.png"_s);
+
+    {
+        // The first bonus of the run in a dead zone, with its tool tip.
+        KTableWidget *result = batch->resultTable();
+        QTableWidgetItem *marked = nullptr;
+        for (int r = BatchCalcWid::HeaderRows; r < result->rowCount() && !marked; ++r) {
+            for (int c = 0; c < result->columnCount() && !marked; ++c) {
+                QTableWidgetItem *item = result->item(r, c);
+                if (item && item->data(Qt::BackgroundRole).isValid())
+                    marked = item;
+            }
+        }
+        if (marked) {
+            result->scrollToItem(marked, QAbstractItemView::PositionAtCenter);
+            settle();
+            const QRect cellRect = result->visualItemRect(marked);
+            const QPoint tipAt = result->viewport()->mapTo(&window, cellRect.bottomLeft() + QPoint(10, 4));
+            QLabel tip(marked->toolTip());
+            tip.setStyleSheet(u"QLabel{background:rgb(255,255,225); color:black; border:1px solid gray; padding:3px;}"_s);
+            tip.resize(tip.sizeHint());
+            QPixmap shot = window.grab();
+            QPainter painter(&shot);
+            painter.drawPixmap(QPoint(std::min(tipAt.x(), shot.width() - tip.width() - 4), tipAt.y()), tip.grab());
+            painter.end();
+            save(shot, u"batch-deadzone.png"_s);
+        }
+    }
 
     {
         // The import wizard's pages on the standard example with its set, as
