@@ -149,11 +149,10 @@ bool BatchCommand::run()
     }
     importRows(checked, mapped, rows, ImportMode::Overwrite, widths,
                [&](double done) { report(StepImport, 0.8 + done * 0.2); });
-    book.sheets.clear(); // the grids are no longer needed
-
     // Source row of every imported row, and the rows left out, by the
     // import's own rule: neither code nor name.
     const int firstRow = set.range.rowsIn(grid.rowCount()).first;
+    book.sheets.clear(); // the grids are no longer needed
     const int codeColumn = int(mapped.baseColumns.indexOf(FieldCode));
     const int nameColumn = int(mapped.baseColumns.indexOf(FieldName));
     std::vector<int> sourceRow;
