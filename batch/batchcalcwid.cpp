@@ -1,4 +1,5 @@
 #include "batchcalcwid.h"
+#include "columnformula.h"
 #include "columnregistry.h"
 #include "historytable.h"
 #include "historylist.h"
@@ -68,11 +69,6 @@ void BatchCalcWid::setImportAction(TableAction action)
 void BatchCalcWid::setExportAction(TableAction action)
 {
     exportAction() = std::move(action);
-}
-
-QString BatchCalcWid::columnLetters(int n)
-{
-    return KTableWidget::columnLetters(n);
 }
 
 std::vector<std::pair<int, int>> BatchCalcWid::workerSlices(int dataRows)
@@ -205,7 +201,7 @@ void BatchCalcWid::buildTable(KTableWidget *table, const std::vector<ColumnGroup
     table->setColumnCount(columns + 1);
     QStringList letters;
     for (int c = 0; c < columns; ++c)
-        letters << columnLetters(c);
+        letters << sourceColumnLetters(c);
     letters << QString();
     table->setHorizontalHeaderLabels(letters);
     table->setRows(HeaderRows);
@@ -716,7 +712,7 @@ void BatchCalcWid::refreshInputHeader()
     ColumnRegistry *registry = ColumnRegistry::instance();
     QStringList letters;
     for (int c = 0; c + 1 < m_input->columnCount(); ++c)
-        letters << columnLetters(c);
+        letters << sourceColumnLetters(c);
     letters << QString();
     m_input->setHorizontalHeaderLabels(letters);
     const ColumnGroup *base = registry->inputGroup(ColumnRegistry::BaseGroup);

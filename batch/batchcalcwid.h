@@ -64,9 +64,6 @@ public:
 
     // Rows [first, last) of each worker for a payroll of `dataRows` rows.
     static std::vector<std::pair<int, int>> workerSlices(int dataRows);
-    // Spreadsheet letters of a column.
-    static QString columnLetters(int n);
-
     // The wizards plug in here; a page without them says so.
     using TableAction = std::function<void(BatchCalcWid *page)>;
     static void setImportAction(TableAction action);

@@ -1,5 +1,6 @@
 #include "ktablewidget.h"
 
+#include "columnformula.h"
 #include "formulabox.h"
 
 #include <QCoreApplication>
@@ -37,20 +38,6 @@ KTableWidget::~KTableWidget()
     // Gone before the table's own parts: the overlay's event filter is this table.
     if (m_overlay)
         removeOverlay();
-}
-
-QString KTableWidget::columnLetters(int n)
-{
-    if (n < 0)
-        return {};
-    QString text;
-    do {
-        if (!text.isEmpty())
-            --n;
-        text.prepend(QChar(u'A' + n % 26));
-        n /= 26;
-    } while (n > 0);
-    return text;
 }
 
 QByteArray KTableWidget::columnPayload(const QString &letters, const QString &title)
@@ -336,7 +323,7 @@ QMimeData *KTableWidget::mimeData(const QList<QTableWidgetItem *> &items) const
         if (const QTableWidgetItem *cell = item(m_titleRow - 1, c))
             title = cell->text();
     }
-    data->setData(MimeType, columnPayload(columnLetters(c), title));
+    data->setData(MimeType, columnPayload(sourceColumnLetters(c), title));
     return data;
 }
 

@@ -36,8 +36,6 @@ public:
     void setTitleRow(int row) { m_titleRow = row; }
     int titleRow() const { return m_titleRow; }
 
-    // Spreadsheet letters of a column: 0 → "A", 25 → "Z", 26 → "AA"; empty for n < 0.
-    static QString columnLetters(int n);
     // The drag payload for a column: its letters and title.
     static QByteArray columnPayload(const QString &letters, const QString &title);
 

@@ -1,5 +1,6 @@
 #include "previewmodel.h"
 
+#include "columnformula.h"
 #include "ktablewidget.h"
 #include "tablesource.h"
 
@@ -60,7 +61,7 @@ QVariant PreviewModel::headerData(int section, Qt::Orientation orientation, int 
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return KTableWidget::columnLetters(section);
+        return sourceColumnLetters(section);
     return section + 1;
 }
 

@@ -101,6 +101,20 @@ int sourceColumnIndex(QStringView letters)
     return int(number - 1);
 }
 
+QString sourceColumnLetters(int column)
+{
+    if (column < 0)
+        return {};
+    QString text;
+    do {
+        if (!text.isEmpty())
+            --column;
+        text.prepend(QChar(u'A' + column % 26));
+        column /= 26;
+    } while (column > 0);
+    return text;
+}
+
 CellResult calculateCell(const QList<FormulaToken> &formula, const SourceTable &source, int row,
                          RowValues &rowValues, const QString &title)
 {

@@ -62,6 +62,9 @@ QList<FormulaToken> compileFormula(const QString &formula);
 // 0-based column of spreadsheet letters ("A" = 0, "AA" = 26); -1 for anything
 // that is not a run of A-Z, or too long to be a column.
 int sourceColumnIndex(QStringView letters);
+// Spreadsheet letters of a 0-based column: 0 → "A", 25 → "Z", 26 → "AA";
+// empty for a negative index.
+QString sourceColumnLetters(int column);
 
 // The cell of one target column for one source record. A successful
 // evaluation is added to rowValues under title, for the columns to its right.

@@ -1,5 +1,6 @@
 #include "columnmatch.h"
 
+#include "columnformula.h"
 #include "columnregistry.h"
 #include "sheetgrid.h"
 
@@ -39,7 +40,7 @@ QStringList matchTitles(const SheetGrid &grid, int titleRow, QStringList rules)
     for (int c = 0; c < grid.columnCount(); ++c) {
         const int d = matchColumnTitle(grid.text(titleRow - 1, c));
         if (d >= 0 && d < rules.size())
-            rules[d] = columnLetters(c);
+            rules[d] = sourceColumnLetters(c);
     }
     return rules;
 }

@@ -87,12 +87,7 @@ void DataCheckPage::initializePage()
 
     m_preview->setUpdatesEnabled(false);
     QProgressDialog progress(u"正在进行计算预处理..."_s, u"取消"_s, 0, 100, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumWidth(500);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.show();
+    ImportWizard::showProgress(progress);
     progress.setValue(10);
     progress.setLabelText(u"正在加工计算..."_s);
     QCoreApplication::processEvents();

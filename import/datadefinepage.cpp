@@ -1,5 +1,6 @@
 #include "datadefinepage.h"
 
+#include "columnformula.h"
 #include "importwizard.h"
 #include "ktablewidget.h"
 #include "sheetgrid.h"
@@ -197,7 +198,7 @@ void DataDefinePage::fillGrid(KTableWidget *table, const SheetGrid &grid, const 
     table->setColumnCount(grid.columnCount());
     QStringList letters;
     for (int c = 0; c < grid.columnCount(); ++c)
-        letters << columnLetters(c);
+        letters << sourceColumnLetters(c);
     table->setHorizontalHeaderLabels(letters);
     const int pointSize = std::max(table->font().pointSize(), 1);
     for (int c = 0; c < grid.columnCount(); ++c)
@@ -268,12 +269,7 @@ void DataDefinePage::fillGrid(KTableWidget *table, const SheetGrid &grid, const 
 void DataDefinePage::load()
 {
     QProgressDialog progress(u"正在打开Excel文件..."_s, u"取消"_s, 0, 100, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumWidth(500);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.show();
+    ImportWizard::showProgress(progress);
     QCoreApplication::processEvents();
 
     if (auto *w = qobject_cast<ImportWizard *>(wizard()))

@@ -83,12 +83,7 @@ bool DataReadyPage::validatePage()
     if (!w || !w->checkedTable() || !w->targetTable())
         return false;
     QProgressDialog progress(u"正在准备导入..."_s, u"取消"_s, 0, 100, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumWidth(500);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.show();
+    ImportWizard::showProgress(progress);
 
     const ImportMode mode = m_overwrite->isChecked() ? ImportMode::Overwrite : ImportMode::Append;
     w->setImportMode(mode == ImportMode::Overwrite ? 0 : 1);

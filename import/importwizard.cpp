@@ -10,6 +10,7 @@
 
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QProgressDialog>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +27,16 @@ QString &settingsPath()
 void ImportWizard::setSettingsPath(const QString &path)
 {
     settingsPath() = path;
+}
+
+void ImportWizard::showProgress(QProgressDialog &progress)
+{
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumWidth(500);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.show();
 }
 
 ImportSetStore ImportWizard::store() const

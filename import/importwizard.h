@@ -14,6 +14,7 @@
 #include <QWizard>
 
 class CheckedTable;
+class QProgressDialog;
 class KTableWidget;
 class SheetGrid;
 
@@ -30,6 +31,9 @@ public:
     // Where the import sets are kept; tests and tools may point elsewhere
     // before a wizard is made. Empty means ImportSetStore::defaultPath().
     static void setSettingsPath(const QString &path);
+    // A page's progress dialog as every step of the import shows it: modal to
+    // the wizard, at once, and left open at 100 % until the page closes it.
+    static void showProgress(QProgressDialog &progress);
     ImportSetStore store() const;
 
     KTableWidget *targetTable() const { return m_targetTable; }

@@ -39,20 +39,6 @@ QString SheetGrid::text(int row, int column) const
     return at(row, column).text;
 }
 
-QString columnLetters(int n)
-{
-    if (n < 0)
-        return {};
-    QString text;
-    do {
-        if (!text.isEmpty())
-            --n;
-        text.prepend(QChar(u'A' + n % 26));
-        n /= 26;
-    } while (n > 0);
-    return text;
-}
-
 std::pair<int, int> RowRange::rowsIn(int gridRows) const
 {
     int f = first;

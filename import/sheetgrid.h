@@ -52,10 +52,6 @@ private:
     QList<QRect> m_spans;
 };
 
-// Spreadsheet letters of a 0-based column: 0 → "A", 25 → "Z", 26 → "AA";
-// empty for a negative index.
-QString columnLetters(int column);
-
 // What a load reports while it runs: a percentage and a label for the
 // progress dialog. Returning false cancels the load.
 using LoadProgress = std::function<bool(int percent, const QString &label)>;

@@ -1,5 +1,6 @@
 #include "tabletarget.h"
 
+#include "columnformula.h"
 #include "columnregistry.h"
 #include "ktablewidget.h"
 
@@ -55,7 +56,7 @@ int TableTarget::addExtensionColumn(const QString &title, int width)
 {
     const int column = m_extension->firstColumn + m_extension->columnCount();
     m_table->insertColumn(column);
-    m_table->setHorizontalHeaderItem(column, new QTableWidgetItem(KTableWidget::columnLetters(column)));
+    m_table->setHorizontalHeaderItem(column, new QTableWidgetItem(sourceColumnLetters(column)));
     m_extension->addColumn(title, ColumnDef::Input, quint16(column), quint16(std::clamp(width, 20, 400)));
     m_table->setItem(1, column, headerCell(title));
     m_table->setColumnWidth(column, std::clamp(width, 20, 400));

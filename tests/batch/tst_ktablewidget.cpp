@@ -1,6 +1,7 @@
 // The payroll table widget: frozen rows and columns on the overlay, spans,
 // column letters, and dragging source columns onto a rules table.
 
+#include "columnformula.h"
 #include "formulabox.h"
 #include "ktablewidget.h"
 #include "testsupport.h"
@@ -79,7 +80,7 @@ void TestKTableWidget::letters()
 {
     QFETCH(int, column);
     QFETCH(QString, letters);
-    QCOMPARE(KTableWidget::columnLetters(column), letters);
+    QCOMPARE(sourceColumnLetters(column), letters);
 }
 
 void TestKTableWidget::frozenRowsFollowTable()
