@@ -157,7 +157,7 @@ int main(int argc, char **argv)
         while (page.dataState() != BatchCalcWid::Calculated || page.isCalculating())
             QTest::qWait(5);
         QTest::qWait(50);
-        for (const QString kind : {u"xlsx"_s, u"xls"_s}) {
+        for (const QString &kind : {u"xlsx"_s, u"xls"_s}) {
             if (kind == u"xls"_s && rows + 5 > 65536)
                 continue;
             const QString path = home.filePath(u"payroll-%1.%2"_s.arg(rows).arg(kind));

@@ -82,7 +82,7 @@ void TestExportWhole::importComputeExport()
     QVERIFY(extensionColumns > 0);
 
     QTemporaryDir dir;
-    for (const QString name : {u"2012年3月.xlsx"_s, u"2012年3月.xls"_s}) {
+    for (const QString &name : {u"2012年3月.xlsx"_s, u"2012年3月.xls"_s}) {
         const QString path = dir.filePath(name);
         ExportWizard wizard(page.inputTable(), page.resultTable(), &page);
         wizard.show();
