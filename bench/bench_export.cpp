@@ -169,17 +169,14 @@ int main(int argc, char **argv)
             std::fflush(stdout);
             QFile::remove(path);
 
-            // The same through the core alone: filling the book, then the file.
+            // The same through the core alone.
             TableSource source(page.inputTable(), page.resultTable());
             const ExportLayout layout(ExportTemplates().columns(ExportTemplates::AllPay), u"工资"_s, &source);
-            ExportWriter writer(layout);
             QElapsedTimer clock;
             clock.start();
-            const bool built = writer.build(path);
-            const qint64 build = clock.restart();
-            const bool saved = built && writer.save(path);
-            std::printf("%8s %6s   core: fill the book %lldms, save %lldms%s\n", "", "", (long long)build,
-                        (long long)clock.elapsed(), saved ? "" : "  FAILED");
+            QString error;
+            const bool saved = ExportWriter::write(layout, path, &error);
+            std::printf("%8s %6s   core: %lldms%s\n", "", "", (long long)clock.elapsed(), saved ? "" : "  FAILED");
             QFile::remove(path);
         }
     }

@@ -139,7 +139,7 @@ bool BatchCommand::run()
     const MappedColumns mapped = MappedColumns::fromRules(set.rules, rows.baseColumnCount());
     if (!mapped.hasKeyColumn())
         return fail(u"导入设定“%1”没有【编码】和【姓名】列。"_s.arg(o.importSet));
-    const CheckedTable checked = checkRows(grid, set.range, mapped, [&](double done) {
+    CheckedTable checked = checkRows(grid, set.range, mapped, [&](double done) {
         report(StepImport, done * 0.8);
     });
     QList<int> widths;
@@ -166,6 +166,7 @@ bool BatchCommand::run()
             sourceRow.push_back(firstRow + h);
     }
     m_summary.rowsRead = checked.rowCount();
+    checked = {}; // the imported rows hold what is still needed
     m_summary.steps.append({StepImport, clock.restart() / 1000.0});
 
     setExtensionColumns(rows);

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
-#include <QThread>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -100,22 +99,12 @@ bool ExportReadyPage::writeWorkbook()
     const QString path = m_wizard->fileName();
     const QString title = QCoreApplication::applicationName();
     ExportWriter writer(*m_layout, m_wizard->exportScope());
-    // The window repaints while a large payroll fills the book and while the
-    // file is written; the user's clicks wait until it is done.
+    // The window repaints while a large payroll is written; the user's
+    // clicks wait until it is done.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_wizard->setEnabled(false);
     writer.setTick([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    bool ok = writer.build(path);
-    if (ok) {
-        // The file is written on a thread of its own.
-        QEventLoop loop;
-        QThread *saver = QThread::create([&] { ok = writer.save(path); });
-        connect(saver, &QThread::finished, &loop, &QEventLoop::quit);
-        saver->start();
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        saver->wait();
-        delete saver;
-    }
+    const bool ok = writer.write(path);
     m_wizard->setEnabled(true);
     QApplication::restoreOverrideCursor();
     if (!ok && writer.noBook()) {

@@ -5,8 +5,9 @@
 // its own fill. Money cells are numbers shown as "#,##0.00", so that a
 // spreadsheet can add them up; every other cell is the text the table shows.
 //
-// layout → build() (reads the payroll, fills the book) → save() (writes the
-// file; may run on another thread) → the destination replaced only by a
+// layout → write(): an .xlsx streams row by row (the layout is read on the
+// calling thread, the file written on another), an .xls is filled as a book
+// and then saved on another thread → the destination replaced only by a
 // complete file
 //
 // A command-line run writes a payroll in one call:
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace workbook {
 class Book;
@@ -30,21 +32,18 @@ public:
     explicit ExportWriter(const ExportLayout &layout, int exportScope = ExportTemplates::DefaultScope);
     ~ExportWriter();
 
-    // Creates the book of the kind the path names (suffix "xlsx" in any case:
-    // .xlsx, anything else .xls) and fills it from the layout. False when no
-    // book could be made or a cell could not be placed, with errorMessage().
-    bool build(const QString &path);
-    // Called every few thousand rows while build() fills the book, so that a
-    // window can repaint meanwhile.
+    // Writes the layout into the file at `path`, of the kind the path names
+    // (suffix "xlsx" in any case: .xlsx, anything else .xls). False when the
+    // file could not be written, with errorMessage(); an existing file at
+    // `path` then stays as it was.
+    bool write(const QString &path);
+    // Called every few thousand rows and every few dozen milliseconds while
+    // write() runs, on the calling thread, so that a window can repaint.
     void setTick(std::function<void()> tick) { m_tick = std::move(tick); }
-    // Saves the built book; a failed save leaves an existing file untouched.
-    // The book is released whatever the result.
-    bool save(const QString &path);
     QString errorMessage() const { return m_error; }
-    // True when build() failed because no book could be created at all.
+    // True when write() failed because no workbook could be created at all.
     bool noBook() const { return m_noBook; }
 
-    // build() and save() in one.
     static bool write(const ExportLayout &layout, const QString &path, QString *error,
                       int exportScope = ExportTemplates::DefaultScope);
 
@@ -57,13 +56,38 @@ public:
 
 private:
     enum Style { Title, Header, Left, Centre, Right, Total, StyleCount };
+
+    // One cell as it goes into the sheet: a number when `isNumber`, else the
+    // text; a title over cells col … lastCol when `merged`.
+    struct Placed
+    {
+        int row = 0;
+        int col = 0;
+        int lastCol = 0;
+        bool merged = false;
+        bool isNumber = false;
+        double number = 0;
+        QString text;
+        const workbook::Format *format = nullptr;
+    };
+    using Put = std::function<bool(const Placed &)>;
+
     void createFormats();
     workbook::Format *dataFormat(int row, const PayrollCell &cell) const;
+    std::vector<double> columnWidths() const;
+    // Every cell of the sheet, row by row, through put(); false when put()
+    // failed.
+    bool placeCells(const Put &put);
+    bool writeXls(const QString &path);
+    bool writeXlsx(const QString &path);
+    // Runs work on a thread of its own and meanwhile() on this one, then
+    // ticks until work is done.
+    void runTicking(const std::function<void()> &work, const std::function<void()> &meanwhile = {});
     bool fail(const QString &message);
 
     const ExportLayout &m_layout;
     int m_scope;
-    std::unique_ptr<workbook::Book> m_book;
+    std::unique_ptr<workbook::Book> m_book; // the formats; for an .xls also the cells
     workbook::Format *m_formats[StyleCount] = {};
     workbook::Format *m_moneyFormats[StyleCount] = {}; // the same with the money number format
     QString m_error;

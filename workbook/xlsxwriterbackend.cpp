@@ -1,5 +1,6 @@
 #include "xlsxwriterbackend.h"
 
+#include "atomicsave.h"
 #include "book.h"
 #include "gsfsupport.h"
 
@@ -116,53 +117,12 @@ bool verifyPackage(const QString &path, QString *error)
     return false;
 }
 
-} // namespace
-
-bool XlsxWriterBackend::useConstantMemory() const
+// The library's formats for the book's, in the same order.
+bool addFormats(lxw_workbook *workbook, const Book &book, std::vector<lxw_format *> *formats, QString *error)
 {
-    // Row by row, a merged area must lie in one row: the library writes the
-    // area's cells when it is set, and a row once left cannot be written to.
-    std::size_t cells = 0;
-    for (int s = 0; s < m_book.sheetCount(); ++s) {
-        const Sheet *sheet = m_book.getSheet(s);
-        cells += sheet->cells().size();
-        for (const auto &m : sheet->merges()) {
-            if (m.rowFirst != m.rowLast)
-                return false;
-        }
-    }
-    return cells > ConstantMemoryCells;
-}
-
-bool XlsxWriterBackend::write(const QString &path, QString *error)
-{
-    const bool rowByRow = useConstantMemory();
-    lxw_workbook_options options{};
-    options.constant_memory = rowByRow ? LXW_TRUE : LXW_FALSE;
-    options.use_zip64 = LXW_TRUE;
-    const QByteArray name = QFile::encodeName(path);
-    lxw_workbook *workbook = workbook_new_opt(name.constData(), &options);
-    if (!workbook) {
-        *error = u"无法创建 .xlsx 工作簿"_s;
-        return false;
-    }
-    bool ok = addFormats(workbook, error);
-    for (int s = 0; ok && s < m_book.sheetCount(); ++s)
-        ok = writeSheet(workbook, *m_book.getSheet(s), rowByRow, error);
-    // Closing writes the file and frees the workbook, also after a failure.
-    fastDeflate = true;
-    const lxw_error closed = workbook_close(workbook);
-    fastDeflate = false;
-    if (ok && failed(closed, u"写入 .xlsx 文件失败"_s, error))
-        ok = false;
-    return ok && verifyPackage(path, error);
-}
-
-bool XlsxWriterBackend::addFormats(lxw_workbook *workbook, QString *error)
-{
-    m_formats.clear();
-    for (int i = 0; i < m_book.formatCount(); ++i) {
-        const Format *source = m_book.format(i);
+    formats->clear();
+    for (int i = 0; i < book.formatCount(); ++i) {
+        const Format *source = book.format(i);
         lxw_format *f = workbook_add_format(workbook);
         if (!f) {
             *error = u"无法创建单元格格式"_s;
@@ -183,7 +143,7 @@ bool XlsxWriterBackend::addFormats(lxw_workbook *workbook, QString *error)
         }
         const int id = source->numFormat();
         if (id >= 164) {
-            const QString code = m_book.numFormatCode(id);
+            const QString code = book.numFormatCode(id);
             if (!code.isEmpty())
                 format_set_num_format(f, code.toUtf8().constData());
         } else if (id > 0) {
@@ -218,9 +178,57 @@ bool XlsxWriterBackend::addFormats(lxw_workbook *workbook, QString *error)
             if (source->patternForegroundColor() != Format::AutomaticColor)
                 format_set_fg_color(f, paletteColor(source->patternForegroundColor()));
         }
-        m_formats.push_back(f);
+        formats->push_back(f);
     }
     return true;
+}
+
+// Closing writes the file and frees the workbook, also after a failure;
+// a file that was written is then checked for completeness.
+bool closeWorkbook(lxw_workbook *workbook, const QString &path, bool ok, QString *error)
+{
+    fastDeflate = true;
+    const lxw_error closed = workbook_close(workbook);
+    fastDeflate = false;
+    if (ok && failed(closed, u"写入 .xlsx 文件失败"_s, error))
+        ok = false;
+    return ok && verifyPackage(path, error);
+}
+
+} // namespace
+
+bool XlsxWriterBackend::useConstantMemory() const
+{
+    // Row by row, a merged area must lie in one row: the library writes the
+    // area's cells when it is set, and a row once left cannot be written to.
+    std::size_t cells = 0;
+    for (int s = 0; s < m_book.sheetCount(); ++s) {
+        const Sheet *sheet = m_book.getSheet(s);
+        cells += sheet->cells().size();
+        for (const auto &m : sheet->merges()) {
+            if (m.rowFirst != m.rowLast)
+                return false;
+        }
+    }
+    return cells > ConstantMemoryCells;
+}
+
+bool XlsxWriterBackend::write(const QString &path, QString *error)
+{
+    const bool rowByRow = useConstantMemory();
+    lxw_workbook_options options{};
+    options.constant_memory = rowByRow ? LXW_TRUE : LXW_FALSE;
+    options.use_zip64 = LXW_TRUE;
+    const QByteArray name = QFile::encodeName(path);
+    lxw_workbook *workbook = workbook_new_opt(name.constData(), &options);
+    if (!workbook) {
+        *error = u"无法创建 .xlsx 工作簿"_s;
+        return false;
+    }
+    bool ok = addFormats(workbook, m_book, &m_formats, error);
+    for (int s = 0; ok && s < m_book.sheetCount(); ++s)
+        ok = writeSheet(workbook, *m_book.getSheet(s), rowByRow, error);
+    return closeWorkbook(workbook, path, ok, error);
 }
 
 lxw_format *XlsxWriterBackend::format(quint32 index) const
@@ -316,7 +324,93 @@ bool XlsxWriterBackend::writeCell(lxw_worksheet *worksheet, const Sheet &sheet, 
         result = worksheet_write_blank(worksheet, row, col, f);
         break;
     }
+    if (result == LXW_NO_ERROR)
+        return true;
     return !failed(result, u"无法写入第 %1 行第 %2 列"_s.arg(row + 1).arg(col + 1), error);
+}
+
+bool XlsxSheetStream::write(const QString &path, const QString &sheetName, const std::function<bool()> &fill,
+                            QString *error)
+{
+    m_error.clear();
+    const auto writeTemp = [&](const QString &tempPath, QString *e) {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.use_zip64 = LXW_TRUE;
+        const QByteArray name = QFile::encodeName(tempPath);
+        lxw_workbook *workbook = workbook_new_opt(name.constData(), &options);
+        if (!workbook) {
+            *e = u"无法创建 .xlsx 工作簿"_s;
+            return false;
+        }
+        std::vector<lxw_format *> formats;
+        bool ok = addFormats(workbook, m_book, &formats, e);
+        m_formats.clear();
+        for (std::size_t i = 0; ok && i < formats.size(); ++i)
+            m_formats.emplace(m_book.format(int(i)), formats[i]);
+        const QByteArray sheet = sheetName.toUtf8();
+        if (ok && !failed(workbook_validate_sheet_name(workbook, sheet.constData()),
+                          u"工作表名称无效“%1”"_s.arg(sheetName), e)) {
+            m_sheet = workbook_add_worksheet(workbook, sheet.constData());
+            if (!m_sheet) {
+                *e = u"无法创建工作表“%1”"_s.arg(sheetName);
+                ok = false;
+            }
+        } else {
+            ok = false;
+        }
+        if (ok && !fill()) {
+            *e = m_error.isEmpty() ? u"写入 .xlsx 文件失败"_s : m_error;
+            ok = false;
+        }
+        m_sheet = nullptr;
+        return closeWorkbook(workbook, tempPath, ok, e);
+    };
+    const bool ok = saveAtomically(path, writeTemp, error);
+    m_formats.clear();
+    return ok;
+}
+
+lxw_format *XlsxSheetStream::format(const Format *format) const
+{
+    const auto found = m_formats.find(format);
+    return found == m_formats.end() ? nullptr : found->second;
+}
+
+bool XlsxSheetStream::check(int result, int row, int col)
+{
+    if (result == LXW_NO_ERROR)
+        return true;
+    m_error = u"无法写入第 %1 行第 %2 列：%3"_s.arg(row + 1).arg(col + 1).arg(describe(lxw_error(result)));
+    return false;
+}
+
+bool XlsxSheetStream::setColumn(int first, int last, double width)
+{
+    if (!m_sheet)
+        return false;
+    return !failed(worksheet_set_column(m_sheet, lxw_col_t(first), lxw_col_t(last), width, nullptr),
+                   u"无法设置列宽"_s, &m_error);
+}
+
+bool XlsxSheetStream::writeStr(int row, int col, const char *utf8, const Format *f)
+{
+    return m_sheet && check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8, format(f)), row, col);
+}
+
+bool XlsxSheetStream::writeNum(int row, int col, double value, const Format *f)
+{
+    return m_sheet && check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, format(f)), row, col);
+}
+
+bool XlsxSheetStream::mergeRow(int row, int colFirst, int colLast, const char *utf8, const Format *f)
+{
+    if (colLast <= colFirst)
+        return writeStr(row, colFirst, utf8, f);
+    return m_sheet
+           && check(worksheet_merge_range(m_sheet, lxw_row_t(row), lxw_col_t(colFirst), lxw_row_t(row),
+                                          lxw_col_t(colLast), utf8, format(f)),
+                    row, colFirst);
 }
 
 } // namespace workbook

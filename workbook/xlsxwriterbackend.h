@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringEncoder>
 
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 typedef struct lxw_workbook lxw_workbook;
@@ -18,6 +20,7 @@ typedef struct lxw_format lxw_format;
 namespace workbook {
 
 class Book;
+class Format;
 class Sheet;
 
 class XlsxWriterBackend
@@ -32,7 +35,6 @@ public:
 
 private:
     bool useConstantMemory() const;
-    bool addFormats(lxw_workbook *workbook, QString *error);
     bool writeSheet(lxw_workbook *workbook, const Sheet &sheet, bool rowByRow, QString *error);
     bool writeCell(lxw_worksheet *worksheet, const Sheet &sheet, std::size_t index, QString *error);
     lxw_format *format(quint32 index) const;
@@ -42,6 +44,50 @@ private:
     // Each text's UTF-8 goes through one buffer instead of an allocation a cell.
     QStringEncoder m_encoder{QStringEncoder::Utf8};
     QByteArray m_utf8;
+};
+
+// Writes a one-sheet .xlsx row by row, without holding its cells: for a
+// payroll of hundreds of thousands of rows, whose cells as a Book would take
+// more memory than the whole rest of the run. The formats (and their fonts)
+// are those of a book, which holds no cells of its own.
+//
+//   XlsxSheetStream stream(formats);
+//   stream.write(path, u"kelm"_s, [&] {
+//       return stream.setColumn(0, 0, 12) && stream.writeStr(0, 0, "编码", header) && …;
+//   }, &error);
+//
+// Cells come in row order, in any column order within a row; a merged area
+// lies in one row and is set instead of its first cell. A cell of an earlier
+// row than the last one written is refused.
+class XlsxSheetStream
+{
+public:
+    explicit XlsxSheetStream(const Book &formats) : m_book(formats) { }
+
+    // Writes the file at `path`: a temporary file beside it is filled by
+    // fill(), which writes through this object, checked complete and renamed
+    // over `path`. False with a message when fill() or the file fails; an
+    // existing file at `path` then stays as it was.
+    bool write(const QString &path, const QString &sheetName, const std::function<bool()> &fill, QString *error);
+
+    // Only while fill() runs. False on failure, with errorMessage(); fill()
+    // should then return false.
+    bool setColumn(int first, int last, double width);
+    // An empty text makes a blank cell with the format.
+    bool writeStr(int row, int col, const char *utf8, const Format *format);
+    bool writeNum(int row, int col, double value, const Format *format);
+    // Cells colFirst … colLast of the row as one, showing the text.
+    bool mergeRow(int row, int colFirst, int colLast, const char *utf8, const Format *format);
+    QString errorMessage() const { return m_error; }
+
+private:
+    bool check(int result, int row, int col);
+    lxw_format *format(const Format *format) const;
+
+    const Book &m_book;
+    lxw_worksheet *m_sheet = nullptr;
+    std::unordered_map<const Format *, lxw_format *> m_formats;
+    QString m_error;
 };
 
 } // namespace workbook

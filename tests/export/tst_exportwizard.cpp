@@ -126,6 +126,7 @@ private Q_SLOTS:
     void dragAndDrop();
     void noColumnsChosen();
     void destinationQuestions();
+    void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void batchPageOpensWizard();
     void settingsWhereTheApplicationKeepsThem();
@@ -542,11 +543,19 @@ void TestExportWizard::destinationQuestions()
     QCOMPARE(book->getSheet(0)->readStr(1, 0), u"existing"_s);
 }
 
+void TestExportWizard::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("xls") << u"full.xls"_s;
+    QTest::newRow("xlsx") << u"full.xlsx"_s;
+}
+
 void TestExportWizard::failedSaveKeepsOldFile()
 {
     // A full disk half way through the file: the old export stays, the user
     // is told and stays on the page; freed space and "执行" again succeed.
-    const QString path = m_dir.filePath(u"full.xls"_s);
+    QFETCH(QString, name);
+    const QString path = m_dir.filePath(name);
     QVERIFY(writeFile(path, "an earlier export"));
     const QByteArray before = fileHash(path);
     Prompts prompts;
@@ -567,7 +576,7 @@ void TestExportWizard::failedSaveKeepsOldFile()
     QVERIFY(wizard.isVisible());
     QCOMPARE(wizard.currentId(), int(ExportWizard::ReadyPage));
     QCOMPARE(fileHash(path), before);
-    QCOMPARE(QDir(m_dir.path()).entryList({u".full.xls*"_s}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(m_dir.path()).entryList({u".%1*"_s.arg(name)}, QDir::Files | QDir::Hidden), QStringList());
     const UserPrompt::Message failed = prompts.shown.last();
     QCOMPARE(failed.text, u"导出失败"_s);
     QCOMPARE(failed.icon, QMessageBox::Warning);

@@ -3,6 +3,7 @@
 // our own reader; plus the limits of .xls and saves that fail without harm.
 
 #include "book.h"
+#include "xlsxwriterbackend.h"
 #include "celltext.h"
 #include "peerreaders.h"
 #include "testsupport.h"
@@ -180,6 +181,32 @@ QStringList folderEntries(const QString &dir)
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Writes cells in row order through the row-by-row stream instead of saving
+// a book: a merged area as its top-left cell, formats by style from the book
+// (added in the order of Style), widths for columns 0 and 2 as ResultBook
+// sets them.
+bool streamCells(const Book &book, const std::vector<Expected> &cells, const std::vector<Sheet::Merge> &merges,
+                 const QString &path, QString *error)
+{
+    XlsxSheetStream stream(book);
+    return stream.write(path, u"kelm"_s, [&] {
+        if (!stream.setColumn(0, 0, 11) || !stream.setColumn(2, 2, 11))
+            return false;
+        for (const Expected &e : cells) {
+            const QByteArray text = e.text.toUtf8();
+            const Format *format = e.style == Style::None ? nullptr : book.format(int(e.style));
+            const auto merge = std::find_if(merges.begin(), merges.end(), [&](const Sheet::Merge &m) {
+                return m.rowFirst == e.row && m.colFirst == e.col;
+            });
+            const bool ok = merge != merges.end() ? stream.mergeRow(e.row, e.col, merge->colLast, text.constData(), format)
+                                                  : stream.writeStr(e.row, e.col, text.constData(), format);
+            if (!ok)
+                return false;
+        }
+        return true;
+    }, error);
+}
+
 } // namespace
 
 class TestWorkbookWrite : public QObject
@@ -206,6 +233,7 @@ private Q_SLOTS:
     void failedSaveKeepsOldFile();
     void readOnlyFolderKeepsOldFile();
     void refusesBadArguments();
+    void streamRefusesAnEarlierRow();
 
 private:
     QString writeResultBook(const QString &name, ResultBook *expected);
@@ -231,8 +259,11 @@ QString TestWorkbookWrite::writeResultBook(const QString &name, ResultBook *expe
     expected->build(*book);
     if (QTest::currentTestFailed())
         return {};
-    const bool saved = book->save(path);
-    const QString message = book->errorMessage();
+    QString message;
+    const bool saved = name.startsWith(u"streamed"_s) ? streamCells(*book, expected->cells, expected->merges, path, &message)
+                                                      : book->save(path);
+    if (!saved && message.isEmpty())
+        message = book->errorMessage();
     book->release();
     if (!saved) {
         qWarning("%s", qPrintable(message));
@@ -324,6 +355,7 @@ void TestWorkbookWrite::peerReadersSeeWhatWasWritten()
 void TestWorkbookWrite::ourReaderReadsItBack_data()
 {
     addKindRows(u"ours"_s);
+    QTest::newRow("xlsx streamed row by row") << u"streamed.xlsx"_s;
 }
 
 void TestWorkbookWrite::ourReaderReadsItBack()
@@ -333,6 +365,7 @@ void TestWorkbookWrite::ourReaderReadsItBack()
     const QString path = writeResultBook(name, &expected);
     QVERIFY(!path.isEmpty());
     auto book = createBook(path);
+    QCOMPARE(book->kind(), name.endsWith(u".xls"_s) ? Book::Kind::Xls : Book::Kind::Xlsx);
     QVERIFY2(book->load(path), qPrintable(book->errorMessage()));
     QCOMPARE(book->sheetCount(), 1);
     const Sheet *sheet = book->getSheet(0);
@@ -612,6 +645,7 @@ void TestWorkbookWrite::xlsRefusesWhatItCannotHold()
 void TestWorkbookWrite::failedSaveKeepsOldFile_data()
 {
     addKindRows(u"old"_s);
+    QTest::newRow("xlsx streamed row by row") << u"streamed.xlsx"_s;
 }
 
 void TestWorkbookWrite::failedSaveKeepsOldFile()
@@ -626,31 +660,41 @@ void TestWorkbookWrite::failedSaveKeepsOldFile()
     auto book = createBook(path);
     Sheet *sheet = book->addSheet(u"kelm"_s);
     QRandomGenerator random(5);
+    std::vector<Expected> cells;
     for (int r = 0; r < 3000; ++r) {
-        for (int c = 0; c < 8; ++c)
-            QVERIFY(sheet->writeStr(r, c, QString::number(random.generate64(), 36)));
+        for (int c = 0; c < 8; ++c) {
+            cells.push_back({r, c, QString::number(random.generate64(), 36), Style::None});
+            QVERIFY(sheet->writeStr(r, c, cells.back().text));
+        }
     }
     rlimit saved{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit small = saved;
     small.rlim_cur = 64 * 1024;
+    const bool streamed = name.startsWith(u"streamed"_s);
+    QString message;
+    const auto save = [&] {
+        const bool ok = streamed ? streamCells(*book, cells, {}, path, &message) : book->save(path);
+        if (!streamed)
+            message = book->errorMessage();
+        return ok;
+    };
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = book->save(path);
+    const bool ok = save();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     QVERIFY(!ok);
-    QVERIFY(!book->errorMessage().isEmpty());
+    QVERIFY(!message.isEmpty());
     QCOMPARE(fileHash(path), QCryptographicHash::hash(OldContent, QCryptographicHash::Sha256));
     QCOMPARE(folderEntries(dir.path()), QStringList{name});
 
     // Without the limit the same book replaces the file.
-    QVERIFY2(book->save(path), qPrintable(book->errorMessage()));
+    QVERIFY2(save(), qPrintable(message));
     QCOMPARE(folderEntries(dir.path()), QStringList{name});
     auto check = createBook(path);
     QVERIFY(check->load(path));
-    QCOMPARE(check->getSheet(0)->readStr(2999, 7), book->getSheet(0)->readStr(2999, 7));
-    QVERIFY(!check->getSheet(0)->readStr(2999, 7).isEmpty());
+    QCOMPARE(check->getSheet(0)->readStr(2999, 7), cells.back().text);
 }
 
 void TestWorkbookWrite::readOnlyFolderKeepsOldFile()
@@ -720,6 +764,25 @@ void TestWorkbookWrite::refusesBadArguments()
     const QString empty = m_dir.filePath(u"empty.xls"_s);
     QVERIFY(!createBook(empty)->save(empty));
     QVERIFY(!QFile::exists(empty));
+}
+
+void TestWorkbookWrite::streamRefusesAnEarlierRow()
+{
+    // A row once left is written out: a cell for it is refused with its
+    // place, and the file is not made.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"back.xlsx"_s);
+    QVERIFY(writeOldFile(path));
+    auto book = createBook(path);
+    XlsxSheetStream stream(*book);
+    QString error;
+    const bool ok = stream.write(path, u"kelm"_s, [&] {
+        return stream.writeStr(5, 0, "后", nullptr) && stream.writeNum(4, 2, 1.5, nullptr);
+    }, &error);
+    QVERIFY(!ok);
+    QVERIFY2(error.contains(u"第 5 行第 3 列"_s), qPrintable(error));
+    QCOMPARE(fileHash(path), QCryptographicHash::hash(OldContent, QCryptographicHash::Sha256));
+    QCOMPARE(folderEntries(dir.path()), QStringList{u"back.xlsx"_s});
 }
 
 VARO_TEST_CORE_MAIN(TestWorkbookWrite)
