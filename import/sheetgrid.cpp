@@ -3,12 +3,15 @@
 #include "book.h"
 #include "sheet.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -98,7 +101,47 @@ struct PendingRead
     std::mutex mutex;
     bool done = false;
     bool ok = false;
+    std::atomic<bool> cancel = false;
     std::unique_ptr<workbook::Book> book;
+};
+
+// Readers whose wait was cancelled: told to stop, they end on their own soon
+// after, and are joined before the application object goes (or, without
+// one, at exit), so that none still runs while the program is torn down.
+class CancelledReaders
+{
+public:
+    static CancelledReaders &instance()
+    {
+        static CancelledReaders readers;
+        return readers;
+    }
+    ~CancelledReaders() { joinAll(); }
+
+    void park(std::thread reader)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_routineAdded && QCoreApplication::instance()) {
+            qAddPostRoutine([] { CancelledReaders::instance().joinAll(); });
+            m_routineAdded = true;
+        }
+        m_threads.push_back(std::move(reader));
+    }
+    void joinAll()
+    {
+        std::vector<std::thread> threads;
+        {
+            const std::lock_guard lock(m_mutex);
+            threads.swap(m_threads);
+        }
+        for (std::thread &t : threads)
+            t.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::thread> m_threads;
+    bool m_routineAdded = false;
 };
 
 } // namespace
@@ -108,8 +151,12 @@ LoadedWorkbook loadWorkbook(const QString &path, const LoadProgress &progress)
     LoadedWorkbook result;
     auto report = [&](int percent, const QString &label) { return !progress || progress(percent, label); };
 
+    // Readers cancelled earlier have stopped by now; their memory goes back.
+    CancelledReaders::instance().joinAll();
     auto pending = std::make_shared<PendingRead>();
     pending->book = workbook::createBook(path);
+    if (pending->book)
+        pending->book->setCancelFlag(&pending->cancel);
     if (!pending->book) {
         result.message = u"发生错误"_s;
         result.detail = u"创建 Excel 存取对象失败，请向软件开发商咨询。"_s;
@@ -128,8 +175,9 @@ LoadedWorkbook loadWorkbook(const QString &path, const LoadProgress &progress)
                 break;
         }
         if (!report(5, u"正在打开Excel文件..."_s)) {
-            // The reader ends by itself and frees the book with the last reference.
-            reader.detach();
+            // The reader stops soon and frees the book with the last reference.
+            pending->cancel = true;
+            CancelledReaders::instance().park(std::move(reader));
             result.status = LoadedWorkbook::Cancelled;
             return result;
         }

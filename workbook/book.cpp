@@ -67,7 +67,7 @@ bool Book::loadBytes(QByteArray &&data)
         return fail(describeNonWorkbook(data));
     }
     if (!ok) {
-        const QString message = m_error;
+        const QString message = cancelled() ? u"读取已取消"_s : m_error;
         clear();
         m_error = message;
     }

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,11 @@ public:
     // The same from the bytes of a file.
     bool loadRaw(const QByteArray &data);
     QString errorMessage() const { return m_error; }
+    // A flag another thread may set to stop a load() under way: the load
+    // then fails soon after, with the message "读取已取消". The flag must
+    // outlive the load.
+    void setCancelFlag(const std::atomic<bool> *flag) { m_cancel = flag; }
+    bool cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
 
     // Worksheets in workbook order (chart and macro sheets are left out).
     int sheetCount() const { return int(m_sheets.size()); }
@@ -115,6 +121,7 @@ private:
     bool writeFail(const QString &message);
 
     Kind m_kind;
+    const std::atomic<bool> *m_cancel = nullptr;
     qint64 m_maxInflated = qint64(256) << 20;
     qint64 m_maxMarkup = qint64(1) << 24;
     QString m_error;

@@ -264,7 +264,7 @@ bool XlsReader::readGlobals(QByteArrayView stream)
         m_codepage = codepageDecoder(1252);
 
     bool ok = true;
-    while (ok && records.next(&record)) {
+    while (ok && records.next(&record) && !m_book.cancelled()) {
         switch (record.type) {
         case Eof:
             return true;
@@ -459,7 +459,7 @@ bool XlsReader::readSheet(QByteArrayView stream, const BoundSheet &bound, Sheet 
     m_standardWidthSeen = false;
     int depth = 1; // embedded charts bring BOF…EOF pairs of their own
     bool ok = true;
-    while (ok && records.next(&record)) {
+    while (ok && records.next(&record) && !m_book.cancelled()) {
         if (record.type == Bof) {
             ++depth;
             continue;
@@ -532,6 +532,8 @@ bool XlsReader::readSheet(QByteArrayView stream, const BoundSheet &bound, Sheet 
             break;
         }
     }
+    if (m_book.cancelled())
+        return false;
     if (!ok) {
         m_book.m_error += u"（"_s + where + u"）"_s;
         return false;

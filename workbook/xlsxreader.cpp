@@ -50,6 +50,10 @@ protected:
     {
         if (m_tooLarge || m_tooManyTags || m_broken)
             return -1;
+        if (m_budget->book->cancelled()) {
+            m_broken = true;
+            return -1;
+        }
         const qint64 left = gsf_input_remaining(input());
         const qint64 n = std::min(maxSize, left);
         if (n <= 0)
@@ -363,6 +367,7 @@ XlsxReader::XlsxReader(Book &book) : m_book(book)
 {
     m_budget.maxInflated = book.maxInflatedSize();
     m_budget.maxMarkup = book.maxMarkup();
+    m_budget.book = &book;
 }
 
 XlsxReader::~XlsxReader() = default;
@@ -829,6 +834,8 @@ bool XlsxReader::readRow(QXmlStreamReader &xml, Sheet *sheet, int *row)
 // The row number and height of a row, however it was read.
 bool XlsxReader::beginRow(Sheet *sheet, QStringView r, QStringView ht, int *row)
 {
+    if (m_book.cancelled())
+        return false;
     int number = 0;
     if (r.isNull())
         ++*row;

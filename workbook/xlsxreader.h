@@ -50,6 +50,7 @@ private:
     {
         qint64 inflated = 0, maxInflated = 0;
         qint64 markup = 0, maxMarkup = 0;
+        const Book *book = nullptr; // stops the reading once cancelled
     };
 
     bool fail(const QString &message);

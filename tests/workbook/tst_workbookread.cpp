@@ -107,6 +107,8 @@ private Q_SLOTS:
     void formatsAndFontsBeyondWhatCellsCanName();
     void bareCellsAndOverlappingColumns();
     void missingFileFails();
+    void cancelledLoadStops_data();
+    void cancelledLoadStops();
     void fastRowsMatchXmlReader_data();
     void fastRowsMatchXmlReader();
 };
@@ -403,6 +405,30 @@ void TestWorkbookRead::missingFileFails()
     auto book = createBook(u"nowhere.xls"_s);
     QVERIFY(!book->load(u"nowhere.xls"_s));
     QVERIFY(book->errorMessage().contains(u"无法打开文件"_s));
+}
+
+void TestWorkbookRead::cancelledLoadStops_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("xls") << u"layout.xls"_s;
+    QTest::newRow("xlsx") << u"layout.xlsx"_s;
+}
+
+void TestWorkbookRead::cancelledLoadStops()
+{
+    // A wait given up on another thread sets the flag: the load stops and
+    // says so, and the book is empty; cleared, the same book loads.
+    QFETCH(QString, name);
+    const QString path = fixture(name.toUtf8().constData());
+    auto book = createBook(path);
+    std::atomic<bool> cancel = true;
+    book->setCancelFlag(&cancel);
+    QVERIFY(!book->load(path));
+    QCOMPARE(book->errorMessage(), u"读取已取消"_s);
+    QCOMPARE(book->sheetCount(), 0);
+    cancel = false;
+    QVERIFY2(book->load(path), qPrintable(book->errorMessage()));
+    QVERIFY(book->sheetCount() > 0);
 }
 
 VARO_TEST_CORE_MAIN(TestWorkbookRead)
