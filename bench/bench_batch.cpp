@@ -6,7 +6,7 @@
 //   bench_batch [N ...]    (default 1000 10000 100000)
 
 #include "batchcalcwid.h"
-#include "ktablewidget.h"
+#include "benchpayroll.h"
 #include "userprompt.h"
 
 #include <QApplication>
@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 
 #include <sys/resource.h>
 
@@ -29,30 +28,6 @@ long peakMiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
-}
-
-void fillPayroll(BatchCalcWid &page, int rows)
-{
-    std::mt19937 rng(20261212);
-    std::lognormal_distribution<double> wage(std::log(8000.0), 0.7);
-    std::uniform_int_distribution<int> percent(0, 99);
-    KTableWidget *input = page.inputTable();
-    input->setUpdatesEnabled(false);
-    input->setRows(rows + BatchCalcWid::HeaderRows);
-    for (int i = 0; i < rows; ++i) {
-        const int r = i + BatchCalcWid::HeaderRows;
-        const double gross = wage(rng);
-        const QString cells[] = {
-            QString::number(100000 + i), QStringLiteral("员工%1").arg(i), QString::number(gross, 'f', 2),
-            QString::number(gross * 0.105, 'f', 2), percent(rng) < 30 ? QString::number(gross * 3, 'f', 2) : QString(),
-            percent(rng) < 10 ? QString::number(gross / 12, 'f', 2) : QString()};
-        for (int c = 0; c < 6; ++c) {
-            if (!cells[c].isEmpty())
-                input->setItem(r, c, new QTableWidgetItem(cells[c]));
-        }
-    }
-    input->setUpdatesEnabled(true);
-    page.inputChanged();
 }
 
 } // namespace

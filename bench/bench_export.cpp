@@ -8,11 +8,11 @@
 //   bench_export [N ...]    (default 10000 60000 100000)
 
 #include "batchcalcwid.h"
+#include "benchpayroll.h"
 #include "exportfilepage.h"
 #include "exportwriter.h"
 #include "tablesource.h"
 #include "exportwizard.h"
-#include "ktablewidget.h"
 #include "userprompt.h"
 
 #include <QAbstractButton>
@@ -27,7 +27,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <random>
 
 #include <sys/resource.h>
 
@@ -50,31 +49,6 @@ long peakMiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
-}
-
-void fillPayroll(BatchCalcWid &page, int rows)
-{
-    std::mt19937 rng(20261213);
-    std::lognormal_distribution<double> wage(std::log(8000.0), 0.7);
-    std::uniform_int_distribution<int> percent(0, 99);
-    KTableWidget *input = page.inputTable();
-    input->setUpdatesEnabled(false);
-    input->setRows(rows + BatchCalcWid::HeaderRows);
-    for (int i = 0; i < rows; ++i) {
-        const int r = i + BatchCalcWid::HeaderRows;
-        const double gross = wage(rng);
-        const QString cells[] = {
-            QString::number(100000 + i), u"员工%1"_s.arg(i), QString::number(gross, 'f', 2),
-            QString::number(gross * 0.105, 'f', 2), percent(rng) < 30 ? QString::number(gross * 3, 'f', 2) : QString(),
-            percent(rng) < 10 ? QString::number(gross / 12, 'f', 2) : QString(), i % 2 ? u"销售部"_s : u"研发部"_s,
-            QString::number(percent(rng) * 10)};
-        for (int c = 0; c < 8; ++c) {
-            if (!cells[c].isEmpty())
-                input->setItem(r, c, new QTableWidgetItem(cells[c]));
-        }
-    }
-    input->setUpdatesEnabled(true);
-    page.inputChanged();
 }
 
 struct Figures
@@ -152,7 +126,7 @@ int main(int argc, char **argv)
         BatchCalcWid page;
         page.resize(1200, 700);
         page.show();
-        fillPayroll(page, rows);
+        fillPayroll(page, rows, true);
         page.calc();
         while (page.dataState() != BatchCalcWid::Calculated || page.isCalculating())
             QTest::qWait(5);
