@@ -53,7 +53,6 @@ int main(int argc, char *argv[])
 
     ImportWizard::install();
     ExportWizard::install();
-    ExportWizard::setSettingsPath(AppPaths::settingsFile(u"exportset.ini"_s));
 
     KELM window;
     window.showWidget();

@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "batchrun.h"
+#include "celltype.h"
 #include "checkedrows.h"
 #include "columnregistry.h"
 #include "historyfiles.h"
@@ -195,7 +196,7 @@ bool BatchCommand::run()
     report(StepWrite, 0);
     const auto input = [&rows](int r, int c) {
         const CheckedCell &cell = rows.cell(r, c);
-        return ResultExport::InputCell{cell.text, cell.type == 1001};
+        return ResultExport::InputCell{cell.text, cell.type == NumberCell};
     };
     if (!ResultExport::write(exportSettings, templ, run, input, o.sheetTitle(), o.output, &message))
         return fail(u"无法写出输出文件“%1”：%2"_s.arg(o.output, message));
@@ -203,15 +204,15 @@ bool BatchCommand::run()
 
     if (o.history) {
         const QDateTime now = QDateTime::currentDateTime();
-        const QString path = HistoryFiles::uniquePath(HistoryFiles::directory(), u"bc"_s, now);
+        const QString path = HistoryFiles::claimPath(HistoryFiles::directory(), u"bc"_s, now);
         // OUTPUT is written by now, so the run counts as done; the user
         // is still told that the history lacks it.
-        if (run.writeHistory(path, HistoryFiles::timeText(now))) {
+        if (!path.isEmpty() && run.writeHistory(path, HistoryFiles::timeText(now))) {
             // Keeps the newest twelve, as the batch page's list does.
             HistoryIndex().fill(HistoryFiles::directory(), u"*.bc"_s);
             m_summary.historyFile = path;
         } else {
-            m_warning = u"结果已写入，但无法记入计算历史“%1”。"_s.arg(path);
+            m_warning = u"结果已写入，但无法记入计算历史“%1”。"_s.arg(path.isEmpty() ? HistoryFiles::directory() : path);
         }
         m_summary.steps.append({StepHistory, clock.restart() / 1000.0});
     }

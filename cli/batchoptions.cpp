@@ -1,5 +1,7 @@
 #include "batchoptions.h"
 
+#include "taxcalculator.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 
@@ -120,9 +122,9 @@ BatchOptions::Parse BatchOptions::parse(const QStringList &arguments, BatchOptio
     if (parser.isSet(u"exemption"_s)) {
         const QString text = parser.value(u"exemption"_s);
         if (text == u"3500"_s) {
-            o.exemption = 350000;
+            o.exemption = TaxCalculator::StandardExemption;
         } else if (text == u"4800"_s) {
-            o.exemption = 480000;
+            o.exemption = TaxCalculator::ForeignExemption;
         } else {
             *message = u"--exemption 只能是 3500 或 4800，不能是“%1”。"_s.arg(text);
             return Parse::Error;

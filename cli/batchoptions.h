@@ -2,6 +2,8 @@
 // The command line of varo-batch: what to read, how to import and compute,
 // what to write, and how to report.
 
+#include "taxcalculator.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +22,7 @@ struct BatchOptions
     std::optional<int> first;
     std::optional<int> last;
     std::optional<int> titleRow;
-    qint64 exemption = 350000; // fen
+    qint64 exemption = TaxCalculator::StandardExemption; // fen
     QString exportTemplate = QStringLiteral("2"); // index or name
     std::optional<QString> title; // default: OUTPUT's base name
     bool history = false;

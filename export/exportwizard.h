@@ -28,8 +28,8 @@ public:
 
     // Plugs the wizard into the batch page's "导出".
     static void install();
-    // Where the templates are kept; "exportset.ini" in the working directory
-    // until the application says otherwise.
+    // Where the templates are kept: "exportset.ini" in the settings folder
+    // unless set otherwise (tests keep their own).
     static void setSettingsPath(const QString &path);
     static QString settingsPath();
     // Runs the wizard modally on the page's tables.

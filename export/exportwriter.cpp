@@ -3,11 +3,13 @@
 #include "book.h"
 #include "xlsxwriterbackend.h"
 
+#include <QScopeGuard>
 #include <QStringEncoder>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -86,22 +88,22 @@ void ExportWriter::createFormats()
     }
 }
 
-// The format of a data cell: the total row's own, else by the cell's
+// The style of a data cell: the total row's own, else by the cell's
 // alignment (left or none: left, right: right, anything else: centre).
-Format *ExportWriter::dataFormat(int row, const PayrollCell &cell) const
+ExportWriter::Style ExportWriter::dataStyle(int row, const PayrollCell &cell) const
 {
     const int last = m_layout.totalRow();
     if (row == last)
-        return m_formats[Total];
+        return Total;
     if (!cell.present)
-        return m_formats[Centre];
+        return Centre;
     if (m_scope > 1 && row == last - 1)
-        return m_formats[Total];
+        return Total;
     if (cell.alignment & Qt::AlignLeft || !(cell.alignment & Qt::AlignHorizontal_Mask))
-        return m_formats[Left];
+        return Left;
     if (cell.alignment & Qt::AlignRight)
-        return m_formats[Right];
-    return m_formats[Centre];
+        return Right;
+    return Centre;
 }
 
 std::vector<double> ExportWriter::columnWidths() const
@@ -120,8 +122,7 @@ bool ExportWriter::placeCells(const Put &put)
     const auto place = [&](int row, int col, const QString &text, const Format *format, int lastCol = -1) {
         p.row = row;
         p.col = col;
-        p.merged = lastCol >= 0;
-        p.lastCol = p.merged ? lastCol : col;
+        p.lastCol = std::max(lastCol, col);
         p.isNumber = false;
         p.text = text;
         p.format = format;
@@ -148,20 +149,15 @@ bool ExportWriter::placeCells(const Put &put)
             m_tick();
         for (int c = 0; c < columns; ++c) {
             PayrollCell cell = m_layout.cell(r, c);
-            Format *format = dataFormat(r, cell);
+            const Style style = dataStyle(r, cell);
             p.row = r;
             p.col = p.lastCol = c;
-            p.merged = false;
             p.isNumber = cell.present && money[std::size_t(c)] && ExportLayout::moneyValue(cell.text, &p.number);
             if (p.isNumber) {
-                const int style = format == m_formats[Total]    ? Total
-                                  : format == m_formats[Left]   ? Left
-                                  : format == m_formats[Right]  ? Right
-                                                                : Centre;
                 p.format = m_moneyFormats[style];
                 p.text.clear();
             } else {
-                p.format = format;
+                p.format = m_formats[style];
                 p.text = std::move(cell.text);
             }
             if (!put(p))
@@ -204,7 +200,7 @@ bool ExportWriter::writeXls(const QString &path)
         Format *format = const_cast<Format *>(p.format);
         const bool written = p.isNumber ? sheet->writeNum(p.row, p.col, p.number, format)
                                         : sheet->writeStr(p.row, p.col, p.text, format);
-        return written && (!p.merged || sheet->setMerge(p.row, p.row, p.col, p.lastCol));
+        return written && (p.lastCol == p.col || sheet->setMerge(p.row, p.row, p.col, p.lastCol));
     });
     if (!placed)
         return fail(m_book->errorMessage());
@@ -316,7 +312,7 @@ bool ExportWriter::writeXlsx(const QString &path)
     const std::vector<double> widths = columnWidths();
     XlsxSheetStream stream(*m_book);
     BatchQueue queue;
-    std::atomic<bool> placed = true;
+    std::atomic<bool> placedAll = false;
     bool written = false;
     QString error;
     runTicking(
@@ -337,18 +333,22 @@ bool ExportWriter::writeXlsx(const QString &path)
                             return false;
                     }
                 }
-                // A reader that stopped half way leaves the file unfinished.
-                return placed.load();
+                // A reader that stopped half way (it failed or threw) leaves
+                // the file unfinished, and the destination as it was.
+                return placedAll.load();
             };
+            // However the writing ends, a reader waiting for room goes on.
+            const auto stop = qScopeGuard([&] { queue.stop(); });
             written = stream.write(path, u"kelm"_s, fill, &error);
-            queue.stop();
         },
         [&] {
-            // Meanwhile this thread reads the layout.
+            // Meanwhile this thread reads the layout; however that ends, the
+            // writer learns that no more rows come.
+            const auto close = qScopeGuard([&] { queue.close(); });
             QStringEncoder encoder(QStringEncoder::Utf8);
             CellBatch batch;
             int batchRow = -1;
-            placed = placeCells([&](const Placed &p) {
+            placedAll = placeCells([&](const Placed &p) {
                 // A batch ends with a whole row.
                 if (p.row != batchRow && batch.cells.size() >= BatchCells) {
                     if (!queue.push(std::move(batch), m_tick))
@@ -362,7 +362,6 @@ bool ExportWriter::writeXlsx(const QString &path)
                     batch.addText(p.row, p.col, p.lastCol, p.text, p.format, encoder);
                 return true;
             }) && queue.push(std::move(batch), m_tick);
-            queue.close();
         });
     return written || fail(error);
 }
@@ -372,14 +371,28 @@ void ExportWriter::runTicking(const std::function<void()> &work, const std::func
     std::promise<void> done;
     std::future<void> finished = done.get_future();
     std::thread thread([&] {
-        work();
-        done.set_value();
+        try {
+            work();
+            done.set_value();
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
     });
-    if (meanwhile)
-        meanwhile();
+    // An exception on either thread (memory running out) reaches the caller
+    // once the other thread has ended.
+    std::exception_ptr failure;
+    try {
+        if (meanwhile)
+            meanwhile();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     while (m_tick && finished.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready)
         m_tick();
     thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    finished.get();
 }
 
 bool ExportWriter::write(const ExportLayout &layout, const QString &path, QString *error, int exportScope)

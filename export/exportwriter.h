@@ -58,13 +58,12 @@ private:
     enum Style { Title, Header, Left, Centre, Right, Total, StyleCount };
 
     // One cell as it goes into the sheet: a number when `isNumber`, else the
-    // text; a title over cells col … lastCol when `merged`.
+    // text; a title over cells col … lastCol when lastCol > col.
     struct Placed
     {
         int row = 0;
         int col = 0;
         int lastCol = 0;
-        bool merged = false;
         bool isNumber = false;
         double number = 0;
         QString text;
@@ -73,7 +72,7 @@ private:
     using Put = std::function<bool(const Placed &)>;
 
     void createFormats();
-    workbook::Format *dataFormat(int row, const PayrollCell &cell) const;
+    Style dataStyle(int row, const PayrollCell &cell) const;
     std::vector<double> columnWidths() const;
     // Every cell of the sheet, row by row, through put(); false when put()
     // failed.
@@ -81,7 +80,7 @@ private:
     bool writeXls(const QString &path);
     bool writeXlsx(const QString &path);
     // Runs work on a thread of its own and meanwhile() on this one, then
-    // ticks until work is done.
+    // ticks until work is done; an exception of either comes out here.
     void runTicking(const std::function<void()> &work, const std::function<void()> &meanwhile = {});
     bool fail(const QString &message);
 

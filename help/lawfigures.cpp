@@ -312,7 +312,7 @@ bool LawFigures::deadZoneField(const Example &ex, const QString &id, const QStri
         *error = u"example \"%1\" has no bonus item"_s.arg(id);
         return false;
     }
-    const AmountSearch search(bonusForward(TaxCalculator(ex.exemption), monthlyAmountOf(s)));
+    const AmountSearch search(bonusForward(ex.calculator(), monthlyAmountOf(s)));
     if (name == u"deadZones") {
         *out = deadZoneTable(search);
         return true;

@@ -79,6 +79,9 @@ bool ImportSetStore::save(int lastSet, int importMode, const QString &name, cons
         QString key = name;
         key.replace(u'/', u'／').replace(u'\\', u'＼');
         settings.beginGroup(key);
+        // Saved again under the same name, the set loses the rules it no
+        // longer has.
+        settings.remove(QString());
         settings.setValue(u"sheetNO"_s, set.sheetNO);
         settings.setValue(u"firstRowNO"_s, set.range.first);
         settings.setValue(u"lastRowNO"_s, set.range.last);

@@ -80,7 +80,8 @@ case "$cmd" in
     ;;
   package)
     configure_and_build "$top/build"
-    cd "$top/build" && cpack -G DEB
+    # Only the package of this build stays, so that "build/varo_*.deb" names it.
+    cd "$top/build" && rm -f varo_*.deb && cpack -G DEB
     ;;
   *)
     echo "usage: tools/dev.sh run|test|test-sanitize|fuzz|bench|package" >&2

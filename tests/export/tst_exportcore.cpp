@@ -8,11 +8,17 @@
 #include "peerreaders.h"
 #include "testsupport.h"
 
+#include "book.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +106,8 @@ private Q_SLOTS:
     void moneyValue();
     void writtenWorkbooksReadBack();
     void failedWriteKeepsOldFile();
+    void largePayrollStreamed_data();
+    void largePayrollStreamed();
 };
 
 void TestExportCore::init()
@@ -329,6 +337,81 @@ void TestExportCore::failedWriteKeepsOldFile()
     QVERIFY2(error.contains(u"65536"_s), qPrintable(error));
     QCOMPARE(fileHash(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"big.xls"_s});
+}
+
+void TestExportCore::largePayrollStreamed_data()
+{
+    QTest::addColumn<qint64>("fileSizeLimit"); // 0: none
+    QTest::addColumn<int>("longTextRow");      // −1: none
+    QTest::addColumn<QString>("error");
+    QTest::newRow("written") << qint64(0) << -1 << QString();
+    // The library's temporary files are cut short, which only the check of
+    // the finished file notices.
+    QTest::newRow("disk full") << qint64(256 * 1024) << -1 << u"文件不完整"_s;
+    // The writer stops half way while rows are still coming.
+    QTest::newRow("a text too long for a cell") << qint64(0) << 50000 << u"第 50006 行第 2 列"_s;
+}
+
+void TestExportCore::largePayrollStreamed()
+{
+    // Enough rows for many batches between the reading and the writing
+    // thread, and for the reader to wait for room.
+    QFETCH(qint64, fileSizeLimit);
+    QFETCH(int, longTextRow);
+    QFETCH(QString, error);
+    const int people = 60000;
+    GridSource source(people + 1);
+    for (int r = 0; r < people; ++r) {
+        const QString code = u"%1"_s.arg(r, 6, 10, QChar(u'0'));
+        source.setCell(ColumnDef::Result, r, 0, code);
+        source.setCell(ColumnDef::Result, r, 1, r == longTextRow ? QString(40000, u'长') : u"员工%1"_s.arg(r));
+        source.setCell(ColumnDef::Result, r, 2, u"%1.25"_s.arg(r));
+    }
+    source.setCell(ColumnDef::Result, people, 1, u"总计"_s, Qt::AlignCenter);
+    source.setCell(ColumnDef::Result, people, 2, u"1,799,985,000"_s);
+    const ExportLayout layout(ExportTemplates().columns(1), u"大表"_s, &source);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"large.xlsx"_s);
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an earlier export");
+    old.close();
+    const QByteArray before = fileHash(path);
+
+    ExportWriter writer(layout);
+    int ticks = 0;
+    writer.setTick([&] { ++ticks; });
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    if (fileSizeLimit)
+        limited.rlim_cur = rlim_t(fileSizeLimit);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool ok = writer.write(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(ticks > 0); // a window would have repainted meanwhile
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"large.xlsx"_s});
+    if (!error.isEmpty()) {
+        QVERIFY(!ok);
+        QVERIFY2(writer.errorMessage().contains(error), qPrintable(writer.errorMessage()));
+        QCOMPARE(fileHash(path), before);
+        return;
+    }
+    QVERIFY2(ok, qPrintable(writer.errorMessage()));
+    workbook::Book book(workbook::Book::Kind::Xlsx);
+    QVERIFY2(book.load(path), qPrintable(book.errorMessage()));
+    const workbook::Sheet *sheet = book.getSheet(0);
+    const int first = layout.firstDataRow();
+    for (int r : {0, 12345, people - 1}) {
+        QCOMPARE(sheet->readStr(first + r, 0), u"%1"_s.arg(r, 6, 10, QChar(u'0')));
+        QCOMPARE(sheet->readStr(first + r, 1), u"员工%1"_s.arg(r));
+        QCOMPARE(sheet->readNum(first + r, 2), r + 0.25);
+    }
+    QCOMPARE(sheet->readStr(first + people, 1), u"总计"_s);
+    QCOMPARE(sheet->readNum(first + people, 2), 1799985000.0);
 }
 
 VARO_TEST_CORE_MAIN(TestExportCore)

@@ -265,6 +265,12 @@ void TestImportCore::importSetsInSettingsFile()
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup(u"importSet0/九月"_s);
     QCOMPARE(ini.childGroups(), (QStringList{u"0000"_s, u"0001"_s, u"0002"_s}));
+    ini.endGroup();
+
+    // Saved again with a column less, the set loads without it.
+    set.rules.removeLast();
+    QVERIFY(store.save(1, 1, u"九月"_s, set));
+    QCOMPARE(store.load(1)->rules, set.rules);
     // Another table kind has sets of its own.
     QVERIFY(ImportSetStore(path, 1).setNames().isEmpty());
 }
