@@ -7,6 +7,7 @@
 
 #include "batchcalcwid.h"
 #include "benchpayroll.h"
+#include "benchsupport.h"
 #include "userprompt.h"
 
 #include <QApplication>
@@ -18,19 +19,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
-#include <sys/resource.h>
-
-namespace {
-
-long peakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -9,10 +9,11 @@
 
 #include "batchcalcwid.h"
 #include "benchpayroll.h"
+#include "benchsupport.h"
 #include "exportfilepage.h"
+#include "exportwizard.h"
 #include "exportwriter.h"
 #include "tablesource.h"
-#include "exportwizard.h"
 #include "userprompt.h"
 
 #include <QAbstractButton>
@@ -28,29 +29,12 @@
 
 #include <cstdio>
 
-#include <sys/resource.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // Processor time of the whole process (all threads), so that figures taken
 // on a busy machine still say what the work costs.
-qint64 cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
-
-long peakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
 struct Figures
 {
     qint64 preview = 0;

@@ -12,6 +12,7 @@
 // Each file is measured in a process of its own, so that peaks do not mix.
 
 #include "batchcalcwid.h"
+#include "benchsupport.h"
 #include "book.h"
 #include "datacontrastpage.h"
 #include "datasourcepage.h"
@@ -34,29 +35,12 @@
 
 #include <cstdio>
 
-#include <sys/resource.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // CPU time of the process in milliseconds: on a shared machine the wall
 // time of a page says more about the neighbours than about the page.
-long long cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
-
-long peakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
 // A payroll of 20 columns as a real one looks: code, name, department and
 // post as text; the rest amounts, with the six base columns among them.
 bool writePayroll(const QString &path, int rows)

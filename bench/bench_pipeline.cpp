@@ -11,6 +11,7 @@
 //   bench_pipeline                  10,000, 100,000 and 200,000 rows, 3 rounds
 //   bench_pipeline [--rounds R] N…  other sizes
 
+#include "importset.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -121,19 +121,13 @@ double median(std::vector<double> v)
 void saveImportSet(const QString &configDir)
 {
     QDir().mkpath(configDir);
-    QSettings ini(configDir + u"/importset.ini"_s, QSettings::IniFormat);
-    ini.beginGroup(u"importSet0/生成的工资表"_s);
-    ini.setValue(u"sheetNO"_s, 0);
-    ini.setValue(u"firstRowNO"_s, 2);
-    ini.setValue(u"lastRowNO"_s, 0);
-    ini.setValue(u"titleRowNO"_s, 1);
+    ImportSet set;
+    set.sheetNO = 0;
+    set.range = {2, 0, 1};
     const QStringList titles{u"编码"_s, u"姓名"_s, u"月应发工资"_s, u"三险一金"_s, u"年终奖金"_s, u"企业年金"_s};
-    for (int i = 0; i < titles.size(); ++i) {
-        const QString group = u"%1/"_s.arg(i, 4, 10, QChar(u'0'));
-        ini.setValue(group + u"title"_s, titles[i]);
-        ini.setValue(group + u"width"_s, 110);
-        ini.setValue(group + u"formula"_s, QString(QChar(u'A' + i)));
-    }
+    for (int i = 0; i < titles.size(); ++i)
+        set.rules.append({titles[i], 110, QString(QChar(u'A' + i))});
+    ImportSetStore(configDir + u"/importset.ini"_s, 0).save(1, 0, u"生成的工资表"_s, set);
 }
 
 void benchmark(int rows, int rounds, const QString &dir, const QString &command, const QString &soffice)

@@ -29,7 +29,8 @@ inline void fillPayroll(BatchCalcWid &page, int rows, bool extraColumns = false)
             QString::number(100000 + i), QStringLiteral("员工%1").arg(i), QString::number(gross, 'f', 2),
             QString::number(gross * 0.105, 'f', 2), percent(rng) < 30 ? QString::number(gross * 3, 'f', 2) : QString(),
             percent(rng) < 10 ? QString::number(gross / 12, 'f', 2) : QString(),
-            i % 2 ? QStringLiteral("销售部") : QStringLiteral("研发部"), QString::number(percent(rng) * 10)};
+            i % 2 ? QStringLiteral("销售部") : QStringLiteral("研发部"),
+            extraColumns ? QString::number(percent(rng) * 10) : QString()};
         for (int c = 0; c < columns; ++c) {
             if (!cells[c].isEmpty())
                 input->setItem(r, c, new QTableWidgetItem(cells[c]));

@@ -64,14 +64,7 @@ void DataCheckPage::fillPreview(KTableWidget *table, const CheckedTable &checked
             const CheckedCell &cell = checked.at(r, c);
             if (cell.text.isEmpty() && cell.toolTip.isEmpty())
                 continue;
-            auto *item = new QTableWidgetItem(cell.text, cell.type);
-            if (cell.type == 1001)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (!cell.toolTip.isEmpty())
-                item->setToolTip(cell.toolTip);
-            if (cell.badMoney)
-                item->setForeground(DataCheckPage::BadMoneyColour);
-            table->setItem(r, c, item);
+            table->setItem(r, c, checkedCellItem(cell));
         }
     }
 }

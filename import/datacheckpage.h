@@ -4,6 +4,7 @@
 // marked and counted, and no way on without the code or the name column.
 
 #include "checkedrows.h"
+#include "tabletarget.h"
 
 #include <QWizardPage>
 
@@ -15,7 +16,7 @@ class DataCheckPage : public QWizardPage
     Q_OBJECT
 
 public:
-    static inline const QColor BadMoneyColour = QColor(220, 0, 0);
+    static inline const QColor BadMoneyColour = ::BadMoneyColour;
 
     explicit DataCheckPage(QWidget *parent = nullptr);
 
@@ -26,7 +27,6 @@ public:
     KTableWidget *previewTable() const { return m_preview; }
     QLabel *warningLabel() const { return m_warning; }
     QLabel *badMoneyLabel() const { return m_badMoney; }
-    const CheckedTable &checked() const { return m_checked; }
 
     // The preview of checked rows; for the benchmark and tests.
     static void fillPreview(KTableWidget *table, const CheckedTable &checked);

@@ -31,7 +31,6 @@ public:
     KEditHeaderBox *headerEditor() const { return m_headerEditor; }
     // The formula box of a rules-table column, null where there is none.
     FormulaBox *formulaBox(int column) const;
-    int baseCount() const { return m_baseCount; }
 
 public Q_SLOTS:
     void xHeader(int section);

@@ -37,7 +37,6 @@ public:
     ImportSetStore store() const;
 
     KTableWidget *targetTable() const { return m_targetTable; }
-    int tableKind() const { return m_tableKind; }
 
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &name);

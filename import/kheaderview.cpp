@@ -45,11 +45,6 @@ void KHeaderView::mousePressEvent(QMouseEvent *event)
         Q_EMIT toRemove(section);
 }
 
-void KHeaderView::mouseReleaseEvent(QMouseEvent *event)
-{
-    QHeaderView::mouseReleaseEvent(event);
-}
-
 void KHeaderView::mouseMoveEvent(QMouseEvent *event)
 {
     QHeaderView::mouseMoveEvent(event);

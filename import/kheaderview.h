@@ -13,7 +13,6 @@ public:
     explicit KHeaderView(Qt::Orientation orientation, QWidget *parent = nullptr);
 
     // Sections whose logical index is at most this carry no button.
-    int fixedCount() const { return m_fixedCount; }
     void setFixedCount(int n) { m_fixedCount = n; }
 
     // The button of a section in viewport coordinates.
@@ -25,7 +24,6 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
 

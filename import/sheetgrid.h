@@ -11,7 +11,6 @@
 #include <QRect>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>

@@ -73,16 +73,21 @@ void TableTarget::appendRow()
     m_row = m_used++;
 }
 
-void TableTarget::setCell(int column, const CheckedCell &cell)
+QTableWidgetItem *checkedCellItem(const CheckedCell &cell)
 {
     auto *item = new QTableWidgetItem(cell.text, cell.type);
-    if (cell.type == 1001)
+    if (cell.type == NumberCell)
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (!cell.toolTip.isEmpty())
         item->setToolTip(cell.toolTip);
     if (cell.badMoney)
-        item->setForeground(QColor(220, 0, 0));
-    m_table->setItem(m_row, column, item);
+        item->setForeground(BadMoneyColour);
+    return item;
+}
+
+void TableTarget::setCell(int column, const CheckedCell &cell)
+{
+    m_table->setItem(m_row, column, checkedCellItem(cell));
 }
 
 void TableTarget::finish()

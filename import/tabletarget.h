@@ -5,8 +5,16 @@
 
 #include "checkedrows.h"
 
+#include <QColor>
+
 class ColumnGroup;
 class KTableWidget;
+class QTableWidgetItem;
+
+// A checked cell as a table item: numbers aligned right, the reason a money
+// text is not an amount in its tool tip and the text in red.
+QTableWidgetItem *checkedCellItem(const CheckedCell &cell);
+inline const QColor BadMoneyColour = QColor(220, 0, 0);
 
 class TableTarget : public ImportTarget
 {

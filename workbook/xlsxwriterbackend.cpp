@@ -195,6 +195,29 @@ bool closeWorkbook(lxw_workbook *workbook, const QString &path, bool ok, QString
     return ok && verifyPackage(path, error);
 }
 
+lxw_workbook *openWorkbook(const QString &path, bool constantMemory, QString *error)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    options.use_zip64 = LXW_TRUE;
+    const QByteArray name = QFile::encodeName(path);
+    lxw_workbook *workbook = workbook_new_opt(name.constData(), &options);
+    if (!workbook)
+        *error = u"无法创建 .xlsx 工作簿"_s;
+    return workbook;
+}
+
+lxw_worksheet *addWorksheet(lxw_workbook *workbook, const QString &name, QString *error)
+{
+    const QByteArray utf8 = name.toUtf8();
+    if (failed(workbook_validate_sheet_name(workbook, utf8.constData()), u"工作表名称无效“%1”"_s.arg(name), error))
+        return nullptr;
+    lxw_worksheet *worksheet = workbook_add_worksheet(workbook, utf8.constData());
+    if (!worksheet)
+        *error = u"无法创建工作表“%1”"_s.arg(name);
+    return worksheet;
+}
+
 } // namespace
 
 bool XlsxWriterBackend::useConstantMemory() const
@@ -216,15 +239,9 @@ bool XlsxWriterBackend::useConstantMemory() const
 bool XlsxWriterBackend::write(const QString &path, QString *error)
 {
     const bool rowByRow = useConstantMemory();
-    lxw_workbook_options options{};
-    options.constant_memory = rowByRow ? LXW_TRUE : LXW_FALSE;
-    options.use_zip64 = LXW_TRUE;
-    const QByteArray name = QFile::encodeName(path);
-    lxw_workbook *workbook = workbook_new_opt(name.constData(), &options);
-    if (!workbook) {
-        *error = u"无法创建 .xlsx 工作簿"_s;
+    lxw_workbook *workbook = openWorkbook(path, rowByRow, error);
+    if (!workbook)
         return false;
-    }
     bool ok = addFormats(workbook, m_book, &m_formats, error);
     for (int s = 0; ok && s < m_book.sheetCount(); ++s)
         ok = writeSheet(workbook, *m_book.getSheet(s), rowByRow, error);
@@ -238,15 +255,9 @@ lxw_format *XlsxWriterBackend::format(quint32 index) const
 
 bool XlsxWriterBackend::writeSheet(lxw_workbook *workbook, const Sheet &sheet, bool rowByRow, QString *error)
 {
-    const QByteArray name = sheet.name().toUtf8();
-    if (failed(workbook_validate_sheet_name(workbook, name.constData()), u"工作表名称无效“%1”"_s.arg(sheet.name()),
-               error))
+    lxw_worksheet *worksheet = addWorksheet(workbook, sheet.name(), error);
+    if (!worksheet)
         return false;
-    lxw_worksheet *worksheet = workbook_add_worksheet(workbook, name.constData());
-    if (!worksheet) {
-        *error = u"无法创建工作表“%1”"_s.arg(sheet.name());
-        return false;
-    }
     for (const Sheet::ColSetting &c : sheet.colSettings()) {
         lxw_row_col_options options{};
         options.hidden = c.hidden ? LXW_TRUE : LXW_FALSE;
@@ -334,31 +345,16 @@ bool XlsxSheetStream::write(const QString &path, const QString &sheetName, const
 {
     m_error.clear();
     const auto writeTemp = [&](const QString &tempPath, QString *e) {
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        options.use_zip64 = LXW_TRUE;
-        const QByteArray name = QFile::encodeName(tempPath);
-        lxw_workbook *workbook = workbook_new_opt(name.constData(), &options);
-        if (!workbook) {
-            *e = u"无法创建 .xlsx 工作簿"_s;
+        lxw_workbook *workbook = openWorkbook(tempPath, true, e);
+        if (!workbook)
             return false;
-        }
         std::vector<lxw_format *> formats;
         bool ok = addFormats(workbook, m_book, &formats, e);
         m_formats.clear();
         for (std::size_t i = 0; ok && i < formats.size(); ++i)
             m_formats.emplace(m_book.format(int(i)), formats[i]);
-        const QByteArray sheet = sheetName.toUtf8();
-        if (ok && !failed(workbook_validate_sheet_name(workbook, sheet.constData()),
-                          u"工作表名称无效“%1”"_s.arg(sheetName), e)) {
-            m_sheet = workbook_add_worksheet(workbook, sheet.constData());
-            if (!m_sheet) {
-                *e = u"无法创建工作表“%1”"_s.arg(sheetName);
-                ok = false;
-            }
-        } else {
-            ok = false;
-        }
+        m_sheet = ok ? addWorksheet(workbook, sheetName, e) : nullptr;
+        ok = ok && m_sheet;
         if (ok && !fill()) {
             *e = m_error.isEmpty() ? u"写入 .xlsx 文件失败"_s : m_error;
             ok = false;
@@ -371,10 +367,18 @@ bool XlsxSheetStream::write(const QString &path, const QString &sheetName, const
     return ok;
 }
 
-lxw_format *XlsxSheetStream::format(const Format *format) const
+bool XlsxSheetStream::format(const Format *format, lxw_format **out)
 {
+    *out = nullptr;
+    if (!format)
+        return true;
     const auto found = m_formats.find(format);
-    return found == m_formats.end() ? nullptr : found->second;
+    if (found == m_formats.end()) {
+        m_error = u"格式不属于这个工作簿"_s;
+        return false;
+    }
+    *out = found->second;
+    return true;
 }
 
 bool XlsxSheetStream::check(int result, int row, int col)
@@ -395,21 +399,26 @@ bool XlsxSheetStream::setColumn(int first, int last, double width)
 
 bool XlsxSheetStream::writeStr(int row, int col, const char *utf8, const Format *f)
 {
-    return m_sheet && check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8, format(f)), row, col);
+    lxw_format *lf = nullptr;
+    return m_sheet && format(f, &lf)
+           && check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8, lf), row, col);
 }
 
 bool XlsxSheetStream::writeNum(int row, int col, double value, const Format *f)
 {
-    return m_sheet && check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, format(f)), row, col);
+    lxw_format *lf = nullptr;
+    return m_sheet && format(f, &lf)
+           && check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, lf), row, col);
 }
 
 bool XlsxSheetStream::mergeRow(int row, int colFirst, int colLast, const char *utf8, const Format *f)
 {
     if (colLast <= colFirst)
         return writeStr(row, colFirst, utf8, f);
-    return m_sheet
+    lxw_format *lf = nullptr;
+    return m_sheet && format(f, &lf)
            && check(worksheet_merge_range(m_sheet, lxw_row_t(row), lxw_col_t(colFirst), lxw_row_t(row),
-                                          lxw_col_t(colLast), utf8, format(f)),
+                                          lxw_col_t(colLast), utf8, lf),
                     row, colFirst);
 }
 

@@ -70,8 +70,8 @@ public:
     // existing file at `path` then stays as it was.
     bool write(const QString &path, const QString &sheetName, const std::function<bool()> &fill, QString *error);
 
-    // Only while fill() runs. False on failure, with errorMessage(); fill()
-    // should then return false.
+    // Only while fill() runs. False on failure (a format of another book
+    // included), with errorMessage(); fill() should then return false.
     bool setColumn(int first, int last, double width);
     // An empty text makes a blank cell with the format.
     bool writeStr(int row, int col, const char *utf8, const Format *format);
@@ -82,7 +82,9 @@ public:
 
 private:
     bool check(int result, int row, int col);
-    lxw_format *format(const Format *format) const;
+    // The library's format for one of the book's (null for none); false
+    // for a format of another book.
+    bool format(const Format *format, lxw_format **out);
 
     const Book &m_book;
     lxw_worksheet *m_sheet = nullptr;

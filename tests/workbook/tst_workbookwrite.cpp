@@ -233,7 +233,8 @@ private Q_SLOTS:
     void failedSaveKeepsOldFile();
     void readOnlyFolderKeepsOldFile();
     void refusesBadArguments();
-    void streamRefusesAnEarlierRow();
+    void streamRefusesWhatItCannotPlace_data();
+    void streamRefusesWhatItCannotPlace();
 
 private:
     QString writeResultBook(const QString &name, ResultBook *expected);
@@ -766,23 +767,38 @@ void TestWorkbookWrite::refusesBadArguments()
     QVERIFY(!QFile::exists(empty));
 }
 
-void TestWorkbookWrite::streamRefusesAnEarlierRow()
+void TestWorkbookWrite::streamRefusesWhatItCannotPlace_data()
 {
-    // A row once left is written out: a cell for it is refused with its
-    // place, and the file is not made.
+    QTest::addColumn<bool>("foreignFormat");
+    QTest::addColumn<QString>("error");
+    // A row once left is written out.
+    QTest::newRow("an earlier row") << false << u"第 5 行第 3 列"_s;
+    // Its cells would lose their look without a word.
+    QTest::newRow("a format of another book") << true << u"格式不属于这个工作簿"_s;
+}
+
+void TestWorkbookWrite::streamRefusesWhatItCannotPlace()
+{
+    // The cell is refused with the reason, and the file is not made.
+    QFETCH(bool, foreignFormat);
+    QFETCH(QString, error);
     QTemporaryDir dir;
-    const QString path = dir.filePath(u"back.xlsx"_s);
+    const QString path = dir.filePath(u"refused.xlsx"_s);
     QVERIFY(writeOldFile(path));
     auto book = createBook(path);
+    auto other = createBook(path);
+    const Format *format = other->addFormat();
     XlsxSheetStream stream(*book);
-    QString error;
+    QString message;
     const bool ok = stream.write(path, u"kelm"_s, [&] {
+        if (foreignFormat)
+            return stream.writeNum(0, 0, 1.5, format);
         return stream.writeStr(5, 0, "后", nullptr) && stream.writeNum(4, 2, 1.5, nullptr);
-    }, &error);
+    }, &message);
     QVERIFY(!ok);
-    QVERIFY2(error.contains(u"第 5 行第 3 列"_s), qPrintable(error));
+    QVERIFY2(message.contains(error), qPrintable(message));
     QCOMPARE(fileHash(path), QCryptographicHash::hash(OldContent, QCryptographicHash::Sha256));
-    QCOMPARE(folderEntries(dir.path()), QStringList{u"back.xlsx"_s});
+    QCOMPARE(folderEntries(dir.path()), QStringList{u"refused.xlsx"_s});
 }
 
 VARO_TEST_CORE_MAIN(TestWorkbookWrite)

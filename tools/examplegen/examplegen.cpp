@@ -64,17 +64,17 @@ bool writePayroll(const QString &path)
 {
     auto book = workbook::createBook(path);
     workbook::Font *boldFont = book->addFont();
-    boldFont->setBold(true);
     workbook::Format *title = book->addFormat();
-    title->setFont(boldFont);
-    title->setAlignH(workbook::AlignH::Center);
     workbook::Format *money = book->addFormat();
-    money->setNumFormat(4); // #,##0.00
     workbook::Sheet *sheet = book->addSheet(u"工资表"_s);
     if (!sheet || !boldFont || !title || !money) {
         std::fprintf(stderr, "%s\n", qPrintable(book->errorMessage()));
         return false;
     }
+    boldFont->setBold(true);
+    title->setFont(boldFont);
+    title->setAlignH(workbook::AlignH::Center);
+    money->setNumFormat(4); // #,##0.00
 
     const QString titles[] = {u"编码"_s, u"姓名"_s, u"部门"_s, u"基本工资"_s, u"岗位工资"_s,
                               u"月应发工资"_s, u"三险一金"_s, u"年终奖金"_s, u"企业年金"_s};
