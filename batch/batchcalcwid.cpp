@@ -71,16 +71,6 @@ void BatchCalcWid::setExportAction(TableAction action)
     exportAction() = std::move(action);
 }
 
-std::vector<std::pair<int, int>> BatchCalcWid::workerSlices(int dataRows)
-{
-    auto slices = BatchRun::slices(dataRows);
-    for (auto &[first, last] : slices) {
-        first += HeaderRows;
-        last += HeaderRows;
-    }
-    return slices;
-}
-
 BatchCalcWid::BatchCalcWid(QWidget *parent)
     : QWidget(parent)
 {
@@ -457,7 +447,7 @@ void BatchCalcWid::endRun()
 
 void BatchCalcWid::writeResultRow(int row, const QStringList &texts)
 {
-    static const int memoColumn = ColumnRegistry::instance()->columnIndex(1, 5, FieldMemo);
+    const int memoColumn = BatchRun::memoColumn();
     static const int nameColumn = ColumnRegistry::instance()->columnIndex(1, 0, FieldName);
     const bool totalRow = row == m_result->rowCount() - 1;
     // Every cell of a row is written, the empty ones too: a cell the record
@@ -505,7 +495,7 @@ void BatchCalcWid::showMemoTips()
 {
     // Files keep the memo once, as the cell's text; older files also held
     // it as the tool tip, which this sets again to the same text.
-    const int memoColumn = ColumnRegistry::instance()->columnIndex(1, 5, FieldMemo);
+    const int memoColumn = BatchRun::memoColumn();
     for (int r = HeaderRows; r < m_result->rowCount() - 1; ++r) {
         if (QTableWidgetItem *memo = m_result->item(r, memoColumn))
             memo->setToolTip(memo->text());
@@ -693,8 +683,7 @@ BatchCalcWid::LoadResult BatchCalcWid::loadFile(const QString &path)
     // A stored payroll shows its unreadable amounts as a fresh one does.
     std::vector<BatchRun::CellIssue> issues;
     for (int r = HeaderRows; r < m_input->rowCount(); ++r) {
-        for (int field : {FieldGrossWage, FieldInsurance, FieldBonus, FieldAnnuity}) {
-            const int column = ColumnRegistry::sourceColumn(field);
+        for (int column : BatchRun::moneyColumns()) {
             const QTableWidgetItem *item = m_input->item(r, column);
             const MoneyParse problem = item ? BatchRun::checkMoney(item->text()) : MoneyParse::Ok;
             if (problem != MoneyParse::Ok)

@@ -31,7 +31,6 @@ class BatchCalcWid : public QWidget
 
 public:
     enum DataState { NoData = 0, Imported = 1, Calculated = 2 };
-    static constexpr int MaxWorkers = BatchRun::MaxWorkers;
     static constexpr int HeaderRows = 2;
 
     explicit BatchCalcWid(QWidget *parent = nullptr);
@@ -62,8 +61,6 @@ public:
     // Re-reads the data state from the input table, as after an import.
     void inputChanged();
 
-    // Rows [first, last) of each worker for a payroll of `dataRows` rows.
-    static std::vector<std::pair<int, int>> workerSlices(int dataRows);
     // The wizards plug in here; a page without them says so.
     using TableAction = std::function<void(BatchCalcWid *page)>;
     static void setImportAction(TableAction action);

@@ -76,10 +76,6 @@ BatchRun::BatchRun(qint64 exemption, QObject *parent)
     QDataStream out(&buffer);
     out.setVersion(HistoryFiles::StreamVersion);
     ColumnRegistry::writeGroup(out, *registry->inputGroup(ColumnRegistry::ExtensionGroup));
-
-    const int fields[] = {FieldGrossWage, FieldInsurance, FieldBonus, FieldAnnuity};
-    for (int i = 0; i < 4; ++i)
-        m_moneyColumns[i] = ColumnRegistry::sourceColumn(fields[i]);
     resultColumns();
 }
 
@@ -100,8 +96,9 @@ void BatchRun::appendRow(const QStringList &cells)
         m_cells.push_back(c < cells.size() ? cells[c] : QString());
 
     qint64 fen[4] = {};
+    const std::array<int, 4> money = moneyColumns();
     for (int i = 0; i < 4; ++i) {
-        const int column = m_moneyColumns[i];
+        const int column = money[size_t(i)];
         const MoneyParse result = parseMoney(m_cells[size_t(row) * size_t(columns) + size_t(column)], &fen[i]);
         if (result == MoneyParse::NotANumber || result == MoneyParse::OutOfRange)
             m_issues.push_back({row, column, result});
@@ -227,7 +224,7 @@ int BatchRun::resultColumnCount()
 
 Qt::Alignment BatchRun::resultAlignment(int column)
 {
-    if (column == resultColumns()(Remark, FieldMemo))
+    if (column == memoColumn())
         return Qt::AlignLeft | Qt::AlignVCenter;
     return Qt::AlignRight | Qt::AlignVCenter;
 }
@@ -241,6 +238,17 @@ std::optional<DeadZone> BatchRun::bonusDeadZone(int row) const
 int BatchRun::bonusColumn()
 {
     return resultColumns()(Bonus, FieldTaxable);
+}
+
+int BatchRun::memoColumn()
+{
+    return resultColumns()(Remark, FieldMemo);
+}
+
+std::array<int, 4> BatchRun::moneyColumns()
+{
+    return {ColumnRegistry::sourceColumn(FieldGrossWage), ColumnRegistry::sourceColumn(FieldInsurance),
+            ColumnRegistry::sourceColumn(FieldBonus), ColumnRegistry::sourceColumn(FieldAnnuity)};
 }
 
 QStringList BatchRun::resultRow(int row) const

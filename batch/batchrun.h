@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -128,6 +129,10 @@ public:
     std::optional<DeadZone> bonusDeadZone(int row) const;
     int deadZoneCount() const { return int(m_deadZones.size()); }
     static int bonusColumn();
+    // The result column of the memo (计算过程).
+    static int memoColumn();
+    // The input columns read as amounts: gross wage, insurance, bonus, annuity.
+    static std::array<int, 4> moneyColumns();
 
     // --- History ---
     // Writes the run's history file ("*.bc"): `time` is the text the history
@@ -161,7 +166,6 @@ private:
     qint64 m_exemption;
     Layout m_input; // copied from the catalogue
     QByteArray m_extensionGroup; // as the history file stores it
-    int m_moneyColumns[4] = {};  // gross, insurance, bonus, annuity
 
     std::vector<QString> m_cells;        // rows × input columns
     struct CellLook { QVariant alignment; QString toolTip; };

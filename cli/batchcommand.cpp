@@ -143,12 +143,7 @@ bool BatchCommand::run()
     CheckedTable checked = checkRows(grid, set.range, mapped, [&](double done) {
         report(StepImport, done * 0.8);
     });
-    QList<int> widths;
-    for (const ImportRule &rule : set.rules) {
-        if (!rule.formula.trimmed().isEmpty())
-            widths.append(rule.width);
-    }
-    importRows(checked, mapped, rows, ImportMode::Overwrite, widths,
+    importRows(checked, mapped, rows, ImportMode::Overwrite, set.mappedWidths(),
                [&](double done) { report(StepImport, 0.8 + done * 0.2); });
     // Source row of every imported row, and the rows left out, by the
     // import's own rule: neither code nor name.

@@ -26,6 +26,18 @@ struct ImportSet
     int sheetNO = 0;
     RowRange range;
     QList<ImportRule> rules;
+
+    // The widths of the rules that map a column, in order: what the extension
+    // columns an import creates get.
+    QList<int> mappedWidths() const
+    {
+        QList<int> widths;
+        for (const ImportRule &rule : rules) {
+            if (!rule.formula.trimmed().isEmpty())
+                widths.append(rule.width);
+        }
+        return widths;
+    }
 };
 
 class ImportSetStore

@@ -64,12 +64,7 @@ bool importWorkbook(const QString &path, const ImportSet &set, PayrollRows &rows
         return false;
     }
     const CheckedTable checked = checkRows(*book.sheets[size_t(set.sheetNO)], set.range, mapped);
-    QList<int> widths;
-    for (int i = 0; i < set.rules.size(); ++i) {
-        if (!set.rules[i].formula.trimmed().isEmpty())
-            widths.append(set.rules[i].width);
-    }
-    const ImportOutcome outcome = importRows(checked, mapped, rows, mode, widths);
+    const ImportOutcome outcome = importRows(checked, mapped, rows, mode, set.mappedWidths());
     if (result)
         *result = {outcome, checked.badMoneyCells()};
     return true;

@@ -86,8 +86,6 @@ class TestBatchCalcWid : public QObject
 
 private Q_SLOTS:
     void init() { QDir(HistoryFiles::directory()).removeRecursively(); }
-    void workerSplit_data();
-    void workerSplit();
     void refusals();
     void runAgreesWithEngine();
     void secondRunLeavesNothingStale();
@@ -102,35 +100,6 @@ private Q_SLOTS:
     void openDamagedHistoryFile_data();
     void openDamagedHistoryFile();
 };
-
-void TestBatchCalcWid::workerSplit_data()
-{
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("workers");
-    QTest::addColumn<int>("firstSize");
-    QTest::addColumn<int>("lastSize");
-    QTest::newRow("1 row") << 1 << 1 << 1 << 1;
-    QTest::newRow("5 rows") << 5 << 2 << 2 << 3;
-    QTest::newRow("60 rows") << 60 << 30 << 2 << 2;
-    QTest::newRow("61 rows") << 61 << 30 << 2 << 3;
-    QTest::newRow("1000 rows") << 1000 << 30 << 33 << 43;
-}
-
-void TestBatchCalcWid::workerSplit()
-{
-    QFETCH(int, rows);
-    QFETCH(int, workers);
-    QFETCH(int, firstSize);
-    QFETCH(int, lastSize);
-    const auto slices = BatchCalcWid::workerSlices(rows);
-    QCOMPARE(int(slices.size()), workers);
-    QCOMPARE(slices.front().first, 2);
-    QCOMPARE(slices.front().second - slices.front().first, firstSize);
-    QCOMPARE(slices.back().second - slices.back().first, lastSize);
-    QCOMPARE(slices.back().second, rows + 2);
-    for (size_t k = 1; k < slices.size(); ++k)
-        QCOMPARE(slices[k].first, slices[k - 1].second);
-}
 
 void TestBatchCalcWid::refusals()
 {

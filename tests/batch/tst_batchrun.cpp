@@ -107,6 +107,8 @@ class TestBatchRun : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void workerSplit_data();
+    void workerSplit();
     void initTestCase() { buildRateTable(); }
     void computesLikeTheEngine_data();
     void computesLikeTheEngine();
@@ -344,6 +346,35 @@ void TestBatchRun::deadZonesOfTheRun()
     for (int row : {1, 2, 3, 4})
         QCOMPARE(run.bonusDeadZone(row), std::optional<DeadZone>());
     QCOMPARE(BatchRun::bonusColumn(), resultColumn(3, FieldTaxable));
+}
+
+void TestBatchRun::workerSplit_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<int>("firstSize");
+    QTest::addColumn<int>("lastSize");
+    QTest::newRow("1 row") << 1 << 1 << 1 << 1;
+    QTest::newRow("5 rows") << 5 << 2 << 2 << 3;
+    QTest::newRow("60 rows") << 60 << 30 << 2 << 2;
+    QTest::newRow("61 rows") << 61 << 30 << 2 << 3;
+    QTest::newRow("1000 rows") << 1000 << 30 << 33 << 43;
+}
+
+void TestBatchRun::workerSplit()
+{
+    QFETCH(int, rows);
+    QFETCH(int, workers);
+    QFETCH(int, firstSize);
+    QFETCH(int, lastSize);
+    const auto slices = BatchRun::slices(rows);
+    QCOMPARE(int(slices.size()), workers);
+    QCOMPARE(slices.front().first, 0);
+    QCOMPARE(slices.front().second - slices.front().first, firstSize);
+    QCOMPARE(slices.back().second - slices.back().first, lastSize);
+    QCOMPARE(slices.back().second, rows);
+    for (size_t k = 1; k < slices.size(); ++k)
+        QCOMPARE(slices[k].first, slices[k - 1].second);
 }
 
 VARO_TEST_CORE_MAIN(TestBatchRun)
