@@ -12,6 +12,7 @@
 #include "taxcalculator.h"
 #include "taxrate.h"
 #include "testsupport.h"
+#include "promptrecorder.h"
 #include "userprompt.h"
 
 #include <QApplication>
@@ -52,20 +53,6 @@ QList<Row> generatedRows(int n)
                      u"500"_s, i % 3 ? QString() : u"12000"_s, QString()});
     return rows;
 }
-
-// Collects the boxes a test would otherwise have to click away.
-struct Prompts
-{
-    QList<UserPrompt::Message> shown;
-    Prompts()
-    {
-        UserPrompt::setMessageHandler([this](QWidget *, const UserPrompt::Message &m) {
-            shown << m;
-            return QMessageBox::Ok;
-        });
-    }
-    ~Prompts() { UserPrompt::setMessageHandler({}); }
-};
 
 QString cell(const QTableWidget *table, int row, int column)
 {

@@ -17,6 +17,7 @@
 #include "peerreaders.h"
 #include "tablesource.h"
 #include "testsupport.h"
+#include "promptrecorder.h"
 #include "userprompt.h"
 
 #include <QApplication>
@@ -38,31 +39,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Answers every box with the next queued answer (OK, or yes for a question)
-// and keeps what the user was told.
-struct Prompts
-{
-    QList<UserPrompt::Message> shown;
-    QList<QMessageBox::StandardButton> answers;
-    Prompts()
-    {
-        UserPrompt::setMessageHandler([this](QWidget *, const UserPrompt::Message &m) {
-            shown << m;
-            if (!answers.isEmpty())
-                return answers.takeFirst();
-            return m.buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok;
-        });
-    }
-    ~Prompts() { UserPrompt::setMessageHandler({}); }
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const auto &m : shown)
-            out << m.text;
-        return out;
-    }
-};
 
 QStringList chosenTitles(const ETableWidget *list)
 {

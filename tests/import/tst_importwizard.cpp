@@ -18,6 +18,7 @@
 #include "salary.h"
 #include "taxcalculator.h"
 #include "testsupport.h"
+#include "promptrecorder.h"
 #include "userprompt.h"
 
 #include <QAbstractButton>
@@ -47,26 +48,6 @@ QString example(const QString &name)
 {
     return QStringLiteral(EXAMPLES_DIR) + u'/' + name;
 }
-
-struct Prompts
-{
-    QList<UserPrompt::Message> shown;
-    Prompts()
-    {
-        UserPrompt::setMessageHandler([this](QWidget *, const UserPrompt::Message &m) {
-            shown << m;
-            return QMessageBox::Ok;
-        });
-    }
-    ~Prompts() { UserPrompt::setMessageHandler({}); }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const auto &m : shown)
-            t << m.text + u'|' + m.informativeText;
-        return t;
-    }
-};
 
 QString cell(const QTableWidget *table, int row, int column)
 {
@@ -511,14 +492,14 @@ void TestImportWizard::refusals()
     w.open(file);
     QCOMPARE(w.wizard.currentId(), page);
     QCOMPARE(prompts.shown.size(), 1);
-    QVERIFY2(prompts.texts().first().startsWith(message), qPrintable(prompts.texts().first()));
+    QVERIFY2(prompts.textsWithDetail().first().startsWith(message), qPrintable(prompts.textsWithDetail().first()));
     QCOMPARE(prompts.shown.first().icon, QMessageBox::Warning);
     if (page == 1) {
         // After a failed load the page says there is nothing to go on with.
         QCOMPARE(w.define()->sheetTabs()->count(), 0);
         w.wizard.next();
         QCOMPARE(w.wizard.currentId(), 1);
-        QCOMPARE(prompts.texts().last(), u"没有工资数据！|对不起，不能继续，请仔细检查!"_s);
+        QCOMPARE(prompts.textsWithDetail().last(), u"没有工资数据！|对不起，不能继续，请仔细检查!"_s);
     }
 }
 
@@ -533,7 +514,7 @@ void TestImportWizard::missingCodeAndName()
     QVERIFY(w.check()->warningLabel()->isVisible());
     w.wizard.next();
     QCOMPARE(w.wizard.currentId(), int(ImportWizard::CheckPage));
-    QCOMPARE(prompts.texts(), QStringList{u"提示|没有【编码】和【姓名】列，不能执行导入！"_s});
+    QCOMPARE(prompts.textsWithDetail(), QStringList{u"提示|没有【编码】和【姓名】列，不能执行导入！"_s});
     // The name alone is enough.
     w.wizard.back();
     w.rule(2, u"C"_s);
@@ -560,7 +541,7 @@ void TestImportWizard::cancellingALoad()
     // The same file is not read again until another is chosen; going on is refused.
     Prompts prompts;
     w.wizard.next();
-    QCOMPARE(prompts.texts(), QStringList{u"没有工资数据！|对不起，不能继续，请仔细检查!"_s});
+    QCOMPARE(prompts.textsWithDetail(), QStringList{u"没有工资数据！|对不起，不能继续，请仔细检查!"_s});
 }
 
 VARO_TEST_MAIN(TestImportWizard)
