@@ -101,9 +101,9 @@ BiffDecryptor::Scheme BiffDecryptor::schemeOf(QByteArrayView filepass)
 
 bool BiffDecryptor::usesDefaultPassword(QByteArrayView filepass)
 {
-    if (schemeOf(filepass) == Scheme::Xor)
-        return filepass.size() >= 6 && qFromLittleEndian<quint16>(filepass.data() + 4) == xorVerifier();
-    return forDefaultPassword(filepass) != nullptr;
+    // The RC4 schemes with the default password are decrypted instead.
+    return schemeOf(filepass) == Scheme::Xor && filepass.size() >= 6
+           && qFromLittleEndian<quint16>(filepass.data() + 4) == xorVerifier();
 }
 
 std::unique_ptr<BiffDecryptor> BiffDecryptor::forDefaultPassword(QByteArrayView filepass)

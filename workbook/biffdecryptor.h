@@ -19,7 +19,8 @@ public:
 
     // What a FILEPASS record's body says.
     static Scheme schemeOf(QByteArrayView filepass);
-    // Whether Excel's built-in password is the one the record describes.
+    // Whether the record is of the old XOR scheme under Excel's built-in
+    // password (RC4 under that password is decrypted by forDefaultPassword).
     static bool usesDefaultPassword(QByteArrayView filepass);
     // A decryptor for the built-in password, or null when the record is of
     // another scheme or another password.

@@ -190,7 +190,6 @@ bool XlsReader::openEncrypted(QByteArray *stream)
         if (const auto decryptor = BiffDecryptor::forDefaultPassword(filepass)) {
             if (!decryptor->decrypt(stream, records.position()))
                 return damaged(u"加密的工作簿数据流不完整"_s);
-            m_decrypted = true;
             return true;
         }
         if (BiffDecryptor::usesDefaultPassword(filepass))
@@ -269,9 +268,7 @@ bool XlsReader::readGlobals(QByteArrayView stream)
         case Eof:
             return true;
         case FilePass:
-            if (m_decrypted)
-                break;
-            return fail(u"工作簿设有打开密码（已加密），请在 Excel 中取消密码后再导入"_s);
+            break; // decrypted already, or refused before reading began
         case BoundSheet8:
             ok = readBoundSheet(record);
             break;

@@ -78,7 +78,6 @@ private:
 
     Book &m_book;
     bool m_biff8 = true;
-    bool m_decrypted = false;
     QStringDecoder m_codepage;
     std::vector<BoundSheet> m_boundSheets;
     std::vector<quint32> m_sst; // shared string table: indexes into the book's strings
