@@ -316,19 +316,14 @@ ExprNode *ExpressionEvaluator::parseExpression()
         ExprNode *op = parseOperator(current);
         if (failed())
             return root;
-        if (bindsTighter(op, current)) {
-            op->left = current->right;
-            current->right = op;
-            op->parent = current;
-            op->left->parent = op;
-        } else {
-            while (!bindsTighter(op, current))
-                current = current->parent;
-            op->left = current->right;
-            op->parent = current;
-            current->right->parent = op;
-            current->right = op;
-        }
+        // Up to the operator the new one binds tighter than (the root at
+        // the latest); the new one takes over its right operand.
+        while (!bindsTighter(op, current))
+            current = current->parent;
+        op->left = current->right;
+        op->parent = current;
+        op->left->parent = op;
+        current->right = op;
         // Grouping may hand "=" a whole sub-expression as its target (a+b=3);
         // only a lone variable can take a value.
         if (op->index == OpAssign && op->left->kind != ExprNode::Variable) {
