@@ -201,16 +201,14 @@ bool LawFigures::readSettings(const QString &body, const QStringList &keys, QStr
     return true;
 }
 
-void LawFigures::addExample(const QString &id, qint64 exemption, qint64 gross, qint64 insurance,
-                            qint64 bonus, qint64 annuity)
+void LawFigures::addExample(const QString &id, Example ex, qint64 gross, qint64 insurance, qint64 bonus,
+                            qint64 annuity)
 {
     // The same calling order as both calculation pages.
-    Example ex;
-    ex.exemption = exemption;
     ex.salary.setMonthly(gross, insurance, 1);
     ex.salary.setBonus(bonus);
     ex.salary.setAnnuity(annuity);
-    TaxCalculator(exemption).compute(ex.salary);
+    ex.calculator().compute(ex.salary);
     m_examples.insert(id, std::move(ex));
 }
 
@@ -270,20 +268,16 @@ bool LawFigures::define(const QString &body, QString *error)
             }
         }
     }
-    // The same calling order as both calculation pages.
     Example ex;
     ex.exemption = exemption;
     ex.rules = *rules;
-    ex.salary.setMonthly(values.value(u"gross"_s), values.value(u"insurance"_s), 1);
-    ex.salary.setBonus(values.value(u"bonus"_s));
-    ex.salary.setAnnuity(values.value(u"annuity"_s));
     ex.salary.cumulative.month = qint32(month);
     ex.salary.cumulative.additional = values.value(u"additional"_s);
     ex.salary.cumulative.other = values.value(u"other"_s);
     ex.salary.cumulative.bonusMerged = values.value(u"merged"_s) != 0;
     ex.salary.cumulative.lowIncomeLastYear = values.value(u"lowincome"_s) != 0;
-    ex.calculator().compute(ex.salary);
-    m_examples.insert(words.first(), std::move(ex));
+    addExample(words.first(), std::move(ex), values.value(u"gross"_s), values.value(u"insurance"_s),
+               values.value(u"bonus"_s), values.value(u"annuity"_s));
     return true;
 }
 
@@ -300,7 +294,9 @@ bool LawFigures::defineNetToGross(const QString &body, QString *error)
         *error = u"no amount reaches these figures"_s;
         return false;
     }
-    addExample(id, exemption, *answer.grossWage, v.value(u"insurance"_s), *answer.bonus, 0);
+    Example ex;
+    ex.exemption = exemption;
+    addExample(id, std::move(ex), *answer.grossWage, v.value(u"insurance"_s), *answer.bonus, 0);
     return true;
 }
 

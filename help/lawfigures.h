@@ -59,8 +59,8 @@ private:
 
     static bool readSettings(const QString &body, const QStringList &keys, QString *id,
                       QMap<QString, qint64> *values, QString *error);
-    void addExample(const QString &id, qint64 exemption, qint64 gross, qint64 insurance,
-                    qint64 bonus, qint64 annuity);
+    // An example of these wages, computed under its rules.
+    void addExample(const QString &id, Example ex, qint64 gross, qint64 insurance, qint64 bonus, qint64 annuity);
     bool define(const QString &body, QString *error);
     bool defineNetToGross(const QString &body, QString *error);
     bool deadZoneField(const Example &ex, const QString &id, const QString &name, QString *out,
