@@ -87,6 +87,45 @@ QByteArray fileHash(const QString &path)
                                           : QByteArray();
 }
 
+// What a spreadsheet user adds up and what stays text, fixed here rather
+// than by the writer's own rules: the code keeps its leading zeros, an
+// amount is a number, a rate and a text that is no amount stay text.
+void checkCellKinds(const QString &path, const ExportLayout &layout)
+{
+    const auto columnOf = [&](quint16 kind, const QString &title) {
+        for (int c = 0; c < layout.columnCount(); ++c) {
+            if (layout.columns()[std::size_t(c)]->kind == kind && layout.columns()[std::size_t(c)]->title == title)
+                return c;
+        }
+        return -1;
+    };
+    // The source columns in their template, the rates in the others.
+    const int code = columnOf(ColumnDef::Input, u"编码"_s);
+    const int gross = columnOf(ColumnDef::Input, u"月应发工资"_s);
+    const int rate = columnOf(ColumnDef::Result, u"税率"_s);
+    QVERIFY((code >= 0 && gross >= 0) || rate >= 0);
+    QHash<QString, QJsonObject> cells;
+    const QJsonObject sheet = peerreaders::peerRead(path).value(u"sheets"_s).toArray().at(0).toObject();
+    for (const QJsonValue &v : sheet.value(u"cells"_s).toArray()) {
+        const QJsonObject c = v.toObject();
+        cells.insert(u"%1,%2"_s.arg(c.value(u"r"_s).toInt()).arg(c.value(u"c"_s).toInt()), c);
+    }
+    const int first = layout.firstDataRow();
+    const auto at = [&](int row, int column) { return cells.value(u"%1,%2"_s.arg(first + row).arg(column)); };
+    if (code >= 0) {
+        QCOMPARE(at(0, code).value(u"text"_s).toString(), u"001"_s);
+        QVERIFY(!at(0, code).contains(u"num"_s));
+        QCOMPARE(at(0, gross).value(u"num"_s).toDouble(), 8000.0);
+        QCOMPARE(at(1, gross).value(u"num"_s).toDouble(), 12345.6);
+        QCOMPARE(at(2, gross).value(u"text"_s).toString(), u"n/a"_s);
+        QVERIFY(!at(2, gross).contains(u"num"_s));
+    }
+    if (rate >= 0) {
+        QCOMPARE(at(0, rate).value(u"text"_s).toString(), u"20%"_s);
+        QVERIFY(!at(0, rate).contains(u"num"_s));
+    }
+}
+
 } // namespace
 
 class TestExportCore : public QObject
@@ -303,6 +342,9 @@ void TestExportCore::writtenWorkbooksReadBack()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.read(2), c.name.endsWith(u"xlsx"_s, Qt::CaseInsensitive) ? QByteArray("PK") : QByteArray("\xD0\xCF"));
         exportcheck::checkPeer(path, *layouts.back());
+        if (QTest::currentTestFailed())
+            return;
+        checkCellKinds(path, *layouts.back());
         if (QTest::currentTestFailed())
             return;
         files << path;
