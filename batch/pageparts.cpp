@@ -123,11 +123,13 @@ void ExemptionBox::setStandard(bool standard)
 
 qint64 ExemptionBox::exemption() const
 {
-    return isStandard() ? TaxCalculator::StandardExemption : TaxCalculator::ForeignExemption;
+    const RuleSetInfo &info = ruleSetInfo(m_rules);
+    return isStandard() ? info.standardExemption : info.foreignExemption;
 }
 
 void ExemptionBox::showRuleSet(const RuleSetInfo &rules)
 {
+    m_rules = rules.id;
     const bool y2011 = rules.id == RuleSet::Wages2011;
     m_group->setTitle(y2011 ? u"个税免征额"_s : u"减除费用"_s);
     // Written as the original "3500元", without a thousands separator.

@@ -2,6 +2,8 @@
 // Pieces both calculation pages are built from: the fixed splitters, the
 // exemption choice, the history panel and the green step-button style.
 
+#include "ruleset.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -10,7 +12,6 @@
 class HistoryList;
 class QGroupBox;
 class QRadioButton;
-struct RuleSetInfo;
 
 namespace PageParts {
 
@@ -36,7 +37,8 @@ public:
 
     bool isStandard() const;
     void setStandard(bool standard);
-    // 350000 or 480000 fen.
+    // The chosen allowance of the rule set shown, in fen (350000 or 480000
+    // under the 2011 rules).
     qint64 exemption() const;
     // Shows the rule set's monthly allowance; where foreign staff have no
     // allowance of their own, the standard one is chosen and theirs disabled.
@@ -49,4 +51,5 @@ private:
     QGroupBox *m_group;
     QRadioButton *m_standard;
     QRadioButton *m_foreign;
+    RuleSet m_rules = RuleSet::Wages2011; // the rule set shown
 };

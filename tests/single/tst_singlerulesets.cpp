@@ -4,6 +4,7 @@
 #include "historyfiles.h"
 #include "historytable.h"
 #include "historylist.h"
+#include "pageparts.h"
 #include "singlecalcwid.h"
 #include "testsupport.h"
 
@@ -85,6 +86,8 @@ class TestSingleRuleSets : public QObject
 
 private Q_SLOTS:
     void init() { QDir(HistoryFiles::directory()).removeRecursively(); }
+    void exemptionOfTheRulesShown_data();
+    void exemptionOfTheRulesShown();
     void fieldsPerRuleSet_data();
     void fieldsPerRuleSet();
     void marchUnderCumulativeWithholding();
@@ -389,6 +392,32 @@ void TestSingleRuleSets::olderFilesOpenUnder2011Rules()
     QCOMPARE(page.box("grossWageBox")->value(), 8000.0);
     QCOMPARE(page.cell(0, 2), u"345"_s);
     QCOMPARE(page.widget.memo(), u"1、月应发工资\n"_s);
+}
+
+void TestSingleRuleSets::exemptionOfTheRulesShown_data()
+{
+    QTest::addColumn<int>("rules");
+    QTest::addColumn<bool>("foreign");
+    QTest::addColumn<qint64>("exemption");
+    QTest::addColumn<bool>("foreignEnabled");
+    QTest::newRow("2011, standard") << int(RuleSet::Wages2011) << false << qint64(350000) << true;
+    QTest::newRow("2011, foreign staff") << int(RuleSet::Wages2011) << true << qint64(480000) << true;
+    // One allowance for everybody: the foreign choice goes back to standard.
+    QTest::newRow("2019, foreign chosen before") << int(RuleSet::Cumulative2019) << true << qint64(500000) << false;
+}
+
+void TestSingleRuleSets::exemptionOfTheRulesShown()
+{
+    // The box gives the allowance it shows, whichever rules it shows.
+    QFETCH(int, rules);
+    QFETCH(bool, foreign);
+    QFETCH(qint64, exemption);
+    QFETCH(bool, foreignEnabled);
+    ExemptionBox box;
+    box.setStandard(!foreign);
+    box.showRuleSet(ruleSetInfo(RuleSet(rules)));
+    QCOMPARE(box.exemption(), exemption);
+    QCOMPARE(box.findChild<QRadioButton *>(u"foreignExemption"_s)->isEnabled(), foreignEnabled);
 }
 
 VARO_TEST_MAIN(TestSingleRuleSets)
